@@ -1,0 +1,58 @@
+#pragma once
+// A file held open for exclusive use, with the read, write, seek and truncate
+// operations the tools rely on. Every failing call leaves its error code in
+// platform::GetLastError().
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class Access { Read, ReadWrite };
+
+enum class SeekMethod { Begin = 0, Current = 1, End = 2 };
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    // Opens an existing regular file and takes an exclusive lock on it, so that
+    // no other holder (browser or fixer) can use it meanwhile. A file locked by
+    // someone else gives kErrorSharingViolation. Write access to a file without
+    // any write permission bit is refused with kErrorAccessDenied even for root,
+    // as a read-only attribute would refuse it.
+    [[nodiscard]] bool OpenExclusive(const std::string& path, Access access);
+
+    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    [[nodiscard]] Access GetAccess() const { return m_access; }
+    void Close();
+
+    // Reads up to count bytes at the current position; *got receives the number
+    // read, 0 at or beyond the end of the file.
+    [[nodiscard]] bool Read(void* buffer, std::size_t count, std::size_t* got);
+    // Reads at an absolute offset without moving the current position.
+    [[nodiscard]] bool ReadAt(std::int64_t offset, void* buffer, std::size_t count, std::size_t* got);
+    [[nodiscard]] bool Write(const void* buffer, std::size_t count, std::size_t* written);
+
+    // Moves the current position; a position beyond the end is allowed.
+    // Gives the new position, or -1 on failure.
+    [[nodiscard]] std::int64_t Seek(std::int64_t distance, SeekMethod method);
+    // Ends the file at the current position.
+    [[nodiscard]] bool SetEndOfFile();
+    // The size of the file, or -1 on failure.
+    [[nodiscard]] std::int64_t Size() const;
+
+    [[nodiscard]] int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+    Access m_access = Access::Read;
+};
+
+}  // namespace platform
