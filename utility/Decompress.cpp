@@ -1,0 +1,225 @@
+#include "utility/Decompress.h"
+
+#include <bzlib.h>
+#include <dlfcn.h>
+#include <mutex>
+#include <zlib.h>
+
+// zlib.h and bzlib.h are used for their types and constants only; the entry
+// points come from dlsym, so the program links against neither library.
+
+int g_nCompressDecompressRC = 0;
+
+namespace {
+
+using InflateInitFn = int (*)(z_streamp, const char*, int);
+using InflateFn = int (*)(z_streamp, int);
+using InflateResetFn = int (*)(z_streamp);
+using InflateEndFn = int (*)(z_streamp);
+using BuffToBuffDecompressFn = int (*)(char*, unsigned int*, char*, unsigned int, int, int);
+
+class SharedLibrary {
+public:
+    SharedLibrary() = default;
+    ~SharedLibrary() { Close(); }
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    [[nodiscard]] bool Open(const std::string& name)
+    {
+        Close();
+        m_handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        return m_handle != nullptr;
+    }
+    void Close()
+    {
+        if (m_handle != nullptr)
+            ::dlclose(m_handle);
+        m_handle = nullptr;
+    }
+    template <typename Fn>
+    [[nodiscard]] Fn Symbol(const char* name) const
+    {
+        return reinterpret_cast<Fn>(::dlsym(m_handle, name));
+    }
+    [[nodiscard]] bool IsOpen() const { return m_handle != nullptr; }
+
+private:
+    void* m_handle = nullptr;
+};
+
+// zlib with one inflate stream kept for the life of the library, reset for
+// every block, so that a block costs no allocation of zlib's window.
+class Zlib {
+public:
+    ~Zlib() { Unload(); }
+
+    [[nodiscard]] bool Load()
+    {
+        if (m_ready)
+            return true;
+        if (!m_library.Open(m_name))
+            return false;
+        m_inflateInit = m_library.Symbol<InflateInitFn>("inflateInit_");
+        m_inflate = m_library.Symbol<InflateFn>("inflate");
+        m_inflateReset = m_library.Symbol<InflateResetFn>("inflateReset");
+        m_inflateEnd = m_library.Symbol<InflateEndFn>("inflateEnd");
+        if (m_inflateInit == nullptr || m_inflate == nullptr || m_inflateReset == nullptr || m_inflateEnd == nullptr) {
+            m_library.Close();
+            return false;
+        }
+        m_stream = z_stream{};
+        g_nCompressDecompressRC = m_inflateInit(&m_stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+        if (g_nCompressDecompressRC != Z_OK) {
+            m_library.Close();
+            return false;
+        }
+        m_ready = true;
+        return true;
+    }
+
+    void Unload()
+    {
+        if (m_ready)
+            m_inflateEnd(&m_stream);
+        m_ready = false;
+        m_library.Close();
+    }
+
+    void SetName(const std::string& name)
+    {
+        Unload();
+        m_name = name;
+    }
+    [[nodiscard]] const std::string& Name() const { return m_name; }
+
+    [[nodiscard]] bool Inflate(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen)
+    {
+        g_nCompressDecompressRC = m_inflateReset(&m_stream);
+        if (g_nCompressDecompressRC != Z_OK)
+            return false;
+        // zlib refuses a null output pointer even with no room behind it.
+        Bytef noRoom = 0;
+        m_stream.next_in = const_cast<Bytef*>(src);
+        m_stream.avail_in = srcLen;
+        m_stream.next_out = dst != nullptr ? dst : &noRoom;
+        m_stream.avail_out = dst != nullptr ? *dstLen : 0;
+        // Z_FINISH with the whole block at hand: anything short of the end
+        // of the stream (no room left, input cut short, bad data) is a failure.
+        g_nCompressDecompressRC = m_inflate(&m_stream, Z_FINISH);
+        if (g_nCompressDecompressRC != Z_STREAM_END)
+            return false;
+        *dstLen = static_cast<std::uint32_t>(m_stream.total_out);
+        return true;
+    }
+
+private:
+    std::string m_name = "libz.so.1";
+    SharedLibrary m_library;
+    bool m_ready = false;
+    z_stream m_stream{};
+    InflateInitFn m_inflateInit = nullptr;
+    InflateFn m_inflate = nullptr;
+    InflateResetFn m_inflateReset = nullptr;
+    InflateEndFn m_inflateEnd = nullptr;
+};
+
+class Bzip2 {
+public:
+    [[nodiscard]] bool Load()
+    {
+        if (m_decompress != nullptr)
+            return true;
+        if (!m_library.Open(m_name))
+            return false;
+        m_decompress = m_library.Symbol<BuffToBuffDecompressFn>("BZ2_bzBuffToBuffDecompress");
+        if (m_decompress == nullptr)
+            m_library.Close();
+        return m_decompress != nullptr;
+    }
+
+    void SetName(const std::string& name)
+    {
+        m_decompress = nullptr;
+        m_library.Close();
+        m_name = name;
+    }
+    [[nodiscard]] const std::string& Name() const { return m_name; }
+
+    [[nodiscard]] bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen)
+    {
+        char noRoom = 0;
+        unsigned int produced = dst != nullptr ? *dstLen : 0;
+        g_nCompressDecompressRC =
+            m_decompress(dst != nullptr ? reinterpret_cast<char*>(dst) : &noRoom, &produced,
+                         const_cast<char*>(reinterpret_cast<const char*>(src)), srcLen, 0, 0);
+        if (g_nCompressDecompressRC != BZ_OK)
+            return false;
+        *dstLen = produced;
+        return true;
+    }
+
+private:
+    std::string m_name = "libbz2.so.1.0";
+    SharedLibrary m_library;
+    BuffToBuffDecompressFn m_decompress = nullptr;
+};
+
+struct Libraries {
+    std::mutex mutex;
+    Zlib zlib;
+    Bzip2 bzip2;
+};
+
+Libraries& Libs()
+{
+    static Libraries libraries;
+    return libraries;
+}
+
+}  // namespace
+
+bool Load_ZLIB_DLL()
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    return libs.zlib.Load();
+}
+
+bool Load_BZIP2_DLL()
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    return libs.bzip2.Load();
+}
+
+const std::string& ZlibLibraryName() { return Libs().zlib.Name(); }
+
+const std::string& Bzip2LibraryName() { return Libs().bzip2.Name(); }
+
+void SetZlibLibraryName(const std::string& name)
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    libs.zlib.SetName(name);
+}
+
+void SetBzip2LibraryName(const std::string& name)
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    libs.bzip2.SetName(name);
+}
+
+bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen, int method)
+{
+    if (dstLen == nullptr || (src == nullptr && srcLen != 0))
+        return false;
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    switch (method) {
+    case kDecompressZlib: return libs.zlib.Load() && libs.zlib.Inflate(dst, dstLen, src, srcLen);
+    case kDecompressBzip2: return libs.bzip2.Load() && libs.bzip2.Decompress(dst, dstLen, src, srcLen);
+    default: return false;
+    }
+}
