@@ -1,0 +1,106 @@
+#pragma once
+// The chunk index of an open tape image, kept compact: millions of chunks must
+// fit without one heap object per chunk. Per chunk it stores the current
+// length and the flag bytes packed into 3 bytes in fixed pages; everything
+// else follows from the chain: the offset of a chunk is the end of the one
+// before, its file number grows after each tapemark, and its previous length
+// is the current length of the chunk before (0 for the first). A chunk that
+// breaks one of these rules, or whose header cannot be rebuilt byte for byte
+// from the packed form, keeps its whole entry in a side list. A checkpoint of
+// offset and file number every kCheckpointInterval chunks bounds the work of
+// random access; sequential access costs a few operations per chunk.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One chunk as the index gives it out: a plain value, no heap.
+struct CChunkEntry {
+    std::int64_t m_nOffset = 0;
+    std::int32_t m_nFile = 0;
+    std::array<std::uint8_t, 12> m_raw{};  // header image; 6 or 12 bytes used
+};
+
+class CChunkIndex {
+public:
+    static constexpr std::size_t kPageSize = 16384;
+    static constexpr std::size_t kCheckpointInterval = 128;
+
+    explicit CChunkIndex(bool isFakeTape = false) : m_bFakeTape(isFakeTape) {}
+    CChunkIndex(const CChunkIndex&) = delete;
+    CChunkIndex& operator=(const CChunkIndex&) = delete;
+    CChunkIndex(CChunkIndex&&) noexcept = default;
+    CChunkIndex& operator=(CChunkIndex&&) noexcept = default;
+
+    // Empties the index and sets the header format of the entries to come.
+    void Reset(bool isFakeTape);
+
+    [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
+    [[nodiscard]] std::size_t HdrSize() const { return m_bFakeTape ? 12 : 6; }
+    [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(m_nCount); }
+    [[nodiscard]] bool Empty() const { return m_nCount == 0; }
+
+    // Appends a chunk: header image raw (HdrSize() bytes), its offset and
+    // physical file number. False (nothing appended) when the index already
+    // holds the most chunks a 32-bit chunk number can reach.
+    [[nodiscard]] bool Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file);
+    // Removes the last chunk; nothing when empty.
+    void PopBack();
+
+    // Entry i, 0 <= i < Count(). Consecutive or repeated requests are cheap.
+    [[nodiscard]] CChunkEntry Get(std::int32_t i) const;
+
+    // Current length of chunk i without rebuilding the whole entry.
+    [[nodiscard]] std::uint16_t CurLen(std::int32_t i) const;
+
+    // Bytes held by the index (pages, checkpoints, side list), for reports of
+    // its footprint.
+    [[nodiscard]] std::size_t MemoryBytes() const;
+    // How many chunks keep their whole entry in the side list.
+    [[nodiscard]] std::size_t ExceptionCount() const { return m_exceptions.size(); }
+
+private:
+    struct Page {
+        std::uint16_t curLen[kPageSize];
+        std::uint8_t flags[kPageSize];
+    };
+    struct Checkpoint {
+        std::int64_t offset;
+        std::int32_t file;
+    };
+    struct Exception {
+        std::int32_t chunk;
+        std::int32_t file;
+        std::int64_t offset;
+        std::array<std::uint8_t, 12> raw;
+    };
+    // Where a walk through the index stands: entry m_nAt and what follows it.
+    struct Cursor {
+        std::int32_t at = -1;
+        CChunkEntry entry;
+    };
+
+    [[nodiscard]] std::uint16_t StoredCurLen(std::size_t i) const;
+    [[nodiscard]] std::uint8_t StoredFlags(std::size_t i) const;
+    // Header image rebuilt from the packed form of chunk i, given the current
+    // length of the chunk before it.
+    void Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const;
+    [[nodiscard]] const Exception* FindException(std::int32_t i) const;
+    // The entry after e (chunk i), as the chain rules derive it.
+    void Step(CChunkEntry& e, std::int32_t i) const;
+    [[nodiscard]] bool IsTapeMarkRaw(const std::uint8_t* raw) const;
+
+    bool m_bFakeTape = false;
+    std::size_t m_nCount = 0;
+    std::vector<std::unique_ptr<Page>> m_pages;
+    std::vector<Checkpoint> m_checkpoints;
+    std::vector<Exception> m_exceptions;  // ascending chunk numbers
+    // Offset and file number the next appended chunk follows the chain with,
+    // and the current length of the last chunk.
+    std::int64_t m_nNextOffset = 0;
+    std::int32_t m_nNextFile = 0;
+    std::uint16_t m_nLastCurLen = 0;
+    mutable Cursor m_cursor;
+};

@@ -1,0 +1,167 @@
+#pragma once
+// The browser's document: one open tape image. Opening detects the format,
+// walks the chunk headers into the chunk index and the per-file statistics,
+// and keeps the image open read-only and exclusively (the fixer cannot cut it
+// meanwhile) so that block data can be read on demand. Everything the user
+// must see goes through a CMessageSink and a CProgressFactory; nothing here
+// knows about windows.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/File.h"
+#include "tape/ChunkIndex.h"
+#include "tape/ChunkInfo.h"
+#include "tape/FileStats.h"
+#include "tape/MessageSink.h"
+#include "tape/Progress.h"
+
+class CMyListView;
+class CMyHexEditView;
+
+// The program-wide settings the document works with, read once at start-up.
+struct COrdavisSettings {
+    static constexpr std::uint32_t kDefaultMaxBlockSize = 2097152;
+
+    std::uint32_t dwMaxBlockSize = kDefaultMaxBlockSize;  // block buffer size and largest block
+    int m_nDefTextCP = 20924;                             // EBCDIC code page of text and labels
+    int m_nAsciiCP = 0;                                   // ASCII side: the system's ANSI page
+};
+
+class COrdavisDoc {
+public:
+    // sink receives every message box; progress (may be null: no display)
+    // creates the scan's progress display. Both must outlive the document.
+    // A dwMaxBlockSize whose buffers cannot be allocated falls back to the
+    // default, with a warning on standard error.
+    COrdavisDoc(const COrdavisSettings& settings, CMessageSink& sink, CProgressFactory* progress = nullptr);
+    ~COrdavisDoc();
+    COrdavisDoc(const COrdavisDoc&) = delete;
+    COrdavisDoc& operator=(const COrdavisDoc&) = delete;
+
+    // --- Opening and closing --------------------------------------------
+    // The open hook: empties the document and scans the image at path. On
+    // success the path becomes the document's path name.
+    [[nodiscard]] bool OnOpenDocument(const std::string& path);
+    // The new-document hook: closes the image and empties the document.
+    bool OnNewDocument();
+    // Closes the image, empties the index, the statistics and the volume
+    // label, clears the flag accumulators and the decompression message flag,
+    // and loads the decompression libraries again.
+    void DeleteContents();
+    // The Close command: an empty document; the caller then updates the views.
+    void OnFileClose() { OnNewDocument(); }
+    // Enable rule of the Close command.
+    [[nodiscard]] bool CanClose() const { return GetChunkCount() > 0; }
+
+    // Scans the image: format detection, chunk index, file statistics,
+    // damaged-tail trimming. On success the progress display stays in
+    // m_pProgressDlg for the listing pass, which takes it over.
+    [[nodiscard]] bool ScanTape(const std::string& path);
+
+    [[nodiscard]] bool IsOpen() const { return m_hFile.IsOpen(); }
+    [[nodiscard]] const std::string& GetPathName() const { return m_strPathName; }
+
+    // --- Chunk index and statistics -------------------------------------
+    [[nodiscard]] std::int32_t GetChunkCount() const { return m_arrChunks.Count(); }
+    [[nodiscard]] std::int32_t GetFileCount() const { return static_cast<std::int32_t>(m_arrFileStats.size()); }
+
+    // The entry of chunk i, or for i < 0 or i beyond the last chunk the
+    // sentinel of GetEndChunk(i). Not owned. The entry is materialised into one
+    // of kChunkSlots slots used in turn, so the pointer stays valid until
+    // kChunkSlots more GetChunk/GetEndChunk calls (the sentinel of the original
+    // design lived only until the next sentinel request); keep a copy
+    // (CopyChunk) to hold an entry longer. No other document operation
+    // touches these slots. Walking the chunks in order is cheap.
+    [[nodiscard]] const CChunkInfo* GetChunk(std::int32_t i);
+    // The sentinel entry beyond either end of the index: for i < 0 offset 0,
+    // file 0 and six zero header bytes; beyond the last chunk the end of the
+    // last chunk's data, its file, and an AWSTAPE header with current length
+    // 0 that classifies as ckInvalid. An empty index gives the first form.
+    [[nodiscard]] const CChunkInfo* GetEndChunk(std::int32_t i);
+    // Copies what GetChunk(i) designates; true for a real entry, false for
+    // the sentinel.
+    bool CopyChunk(std::int32_t i, CChunkInfo& out);
+    // The compact index itself, for walks that want plain values.
+    [[nodiscard]] const CChunkIndex& GetChunkIndex() const { return m_arrChunks; }
+
+    // Statistics of physical file i, or null when out of range. Not owned.
+    [[nodiscard]] CFileStats* GetFileStats(std::int32_t i);
+    [[nodiscard]] const CFileStats* GetFileStats(std::int32_t i) const;
+    // Replaces all fields of record i; false (nothing changed) when out of range.
+    bool SetFileStats(std::int32_t i, const CFileStats& stats);
+
+    [[nodiscard]] std::size_t GetHdrSize() const { return m_bFakeTape ? 12 : 6; }
+    [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
+    [[nodiscard]] bool HasErrors() const { return m_bErrors; }
+    void SetErrors(bool errors = true) { m_bErrors = errors; }
+
+    // --- Block data -----------------------------------------------------
+    // Reads the block that begins at chunk, joining its chunks and
+    // decompressing it where needed. raw/rawLen: the stored bytes of a
+    // compressed block (else null, 0); data/dataLen: the block's bytes (else
+    // null, 0; on a failed read the bytes read so far). The pointers point
+    // into the document's two buffers and stay valid until the next call.
+    bool GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen, const std::uint8_t*& data,
+                      std::uint32_t& dataLen);
+
+    // --- Settings and services ------------------------------------------
+    // The block buffer size in force (dwMaxBlockSize, or the default when
+    // the configured size could not be allocated).
+    [[nodiscard]] std::uint32_t GetMaxBlockSize() const { return m_dwMaxBlockSize; }
+    [[nodiscard]] int GetEbcdicCodePage() const { return m_nDefTextCP; }
+    // The Display Format dialog changes the EBCDIC code page while running.
+    void SetEbcdicCodePage(int codePage) { m_nDefTextCP = codePage; }
+    [[nodiscard]] int GetAsciiCodePage() const { return m_nAsciiCP; }
+    [[nodiscard]] CMessageSink& GetMessageSink() { return m_sink; }
+
+    // --- State the views and the listing pass share ---------------------
+    std::string m_strVolLabel;            // VOL1 label text, empty if none
+    std::uint8_t m_nFlags1Seen = 0;       // OR of flags byte 1 of every header read
+    std::uint8_t m_nFlags2Seen = 0;       // OR of flags byte 2 likewise
+    CMyListView* m_pListView = nullptr;   // not owned
+    CMyHexEditView* m_pDataView = nullptr;  // not owned
+    // The scan's progress display; after a successful scan the listing pass
+    // takes it over (std::move), calls DestroyWindow and drops it.
+    std::unique_ptr<CProgressJob> m_pProgressDlg;
+    int m_nCancel = 0;                    // last result of the scan's cancel poll
+    bool m_bZlibLoaded = false;
+    bool m_bBzip2Loaded = false;
+    bool m_bDecompMsgShown = false;
+
+    static constexpr int kChunkSlots = 4;
+
+private:
+    // Gives true when the index still ends with a complete block or a
+    // tapemark after dropping the incomplete block at its end.
+    bool TrimDamagedTail(CFileStats& stats);
+    // Tells the user (error box), closes scanFile and the image; gives false.
+    bool ReportOpenError(platform::File* scanFile, const std::string& path, const std::string& text);
+    void DestroyProgress();
+    void AllocateBuffers(std::uint32_t size);
+    void LoadDecompressors();
+    void ShowDecompressionMessage(const std::string& text);
+    // The next slot, holding a header object of the wanted format.
+    CChunkInfo& NextSlot(bool isFakeTape);
+
+    CMessageSink& m_sink;
+    CProgressFactory* m_pProgressFactory;
+    std::uint32_t m_dwMaxBlockSize;
+    int m_nDefTextCP;
+    int m_nAsciiCP;
+
+    bool m_bFakeTape = false;
+    bool m_bErrors = false;
+    std::unique_ptr<std::uint8_t[]> m_pReadBuf;
+    std::unique_ptr<std::uint8_t[]> m_pInflateBuf;
+    platform::File m_hFile;
+    std::string m_strPathName;
+    CChunkIndex m_arrChunks;
+    std::vector<CFileStats> m_arrFileStats;
+
+    CChunkInfo m_slots[2][kChunkSlots];  // [isFakeTape][slot]
+    int m_nNextSlot = 0;
+};
