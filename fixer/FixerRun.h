@@ -1,0 +1,61 @@
+#pragma once
+// The run state of one Ordamend64 process: the options of the command line,
+// the counters and exit status, and the one tape image open at a time.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixer/ChunkIndexTail.h"
+#include "platform/File.h"
+
+// Access rights of the open image, numbered as the listing rules test them.
+inline constexpr std::uint32_t GENERIC_READ = 0x80000000u;
+inline constexpr std::uint32_t GENERIC_WRITE = 0x40000000u;
+
+class CFixerRun {
+public:
+    CFixerRun() = default;
+    CFixerRun(const CFixerRun&) = delete;
+    CFixerRun& operator=(const CFixerRun&) = delete;
+
+    // Options (the command line).
+    bool readOnly = false;   // /r: never write to a file
+    bool keepGoing = false;  // /k: opening and reading errors neither stop the run nor set -1
+    bool subdirs = false;    // /s: search matching directories too
+    bool verbose = false;    // /v: also list intact files and files that are not tape images
+    bool quiet = false;      // /q or /p: list no file at all
+    bool progress = false;   // /p: show the spinner
+
+    // +1 for every broken file; -1 after an error without /k, and then it stays.
+    std::int32_t exitStatus = 0;
+    std::int32_t filesSeen = 0;
+    // Never reset between files, so the spinner keeps turning across files.
+    std::int32_t headersRead = 0;
+
+    platform::File fileHandle;
+    std::uint32_t accessMode = 0;  // GENERIC_READ, or GENERIC_READ | GENERIC_WRITE
+    std::uint32_t lastError = 0;
+    bool isFakeTape = false;
+
+    // Every file argument in command-line order, and the one being walked.
+    std::vector<std::string> fileArguments;
+    std::string fileArgument;
+    std::string currentPath;
+
+    CChunkIndexTail chunkIndex;
+
+    [[nodiscard]] bool HasWriteAccess() const { return (accessMode & GENERIC_WRITE) != 0; }
+
+    // Counts one broken file. A run that has already failed keeps its -1: a
+    // broken file found after an error must not turn the failure into a count.
+    void CountBrokenFile()
+    {
+        if (exitStatus >= 0)
+            ++exitStatus;
+    }
+
+    // Counters wrap as 32-bit values do rather than overflowing.
+    void CountFile() { filesSeen = static_cast<std::int32_t>(static_cast<std::uint32_t>(filesSeen) + 1u); }
+    void CountHeader() { headersRead = static_cast<std::int32_t>(static_cast<std::uint32_t>(headersRead) + 1u); }
+};

@@ -1,0 +1,180 @@
+#include "fixer/ProcessTapeFile.h"
+
+#include <cstring>
+#include <type_traits>
+
+#include "fixer/PrintMessage.h"
+#include "fixer/Spinner.h"
+#include "platform/ErrorCodes.h"
+#include "tape/AWS.h"
+#include "tape/ChunkWalker.h"
+#include "tape/FKT.h"
+#include "utility/ErrorText.h"
+#include "utility/FilePointer.h"
+
+namespace {
+
+constexpr std::size_t kRecognitionSize = 12;
+
+enum class EWalkResult { Intact, Broken, ReadFailed };
+
+// Recognition by the first bytes, judged only by the bytes the file has: a
+// file too short to hold one whole header of its format is not a tape image.
+// Both byte tests ask for a previous length of zero, as the first header of a
+// tape image has.
+bool RecogniseTape(const std::uint8_t* first, std::size_t got, bool* isFakeTape)
+{
+    if (got >= 4 && std::memcmp(first, "0000", 4) == 0) {
+        *isFakeTape = true;
+        return got >= CFKTChunkHdr::kSize && CFKTChunkHdr::IsValidRaw(first);
+    }
+    if (got >= 4 && first[2] == 0 && first[3] == 0) {
+        *isFakeTape = false;
+        return got >= CAWSChunkHdr::kSize && CAWSChunkHdr::KindOf(first) != ckInvalid;
+    }
+    return false;
+}
+
+// Walks the chain from the first byte, one header at a time, keeping in the
+// chunk index what a repair needs. The header class is a template argument so
+// that the calls per chunk are direct ones.
+template <class THdr>
+EWalkResult WalkChain(CFixerRun& run)
+{
+    CChunkWalker walker(run.fileHandle, THdr::kSize);
+    THdr hdr;
+    std::int32_t file = 0;
+    for (;;) {
+        run.CountHeader();
+        if (run.progress)
+            WriteSpinner(run.filesSeen, run.headersRead);
+        const std::int64_t offset = walker.Position();
+        std::size_t got = 0;
+        if (!walker.ReadHeader(hdr.HdrBytes(), &got))
+            return EWalkResult::ReadFailed;
+        if (got == 0)
+            return EWalkResult::Intact;  // the chain ends exactly at or beyond the end of the file
+        if (got < THdr::kSize)
+            return EWalkResult::Broken;  // a header cut short by the end of the file
+        const int kind = hdr.ChunkKind();
+        if (kind == ckInvalid)
+            return EWalkResult::Broken;
+        run.chunkIndex.Append(offset, hdr.HdrBytes(), file, std::is_same_v<THdr, CFKTChunkHdr>, kind);
+        if (kind == ckTapeMark)
+            ++file;
+        else
+            walker.Skip(hdr.CurLen());
+    }
+}
+
+}  // namespace
+
+void CloseTapeFile(CFixerRun& run)
+{
+    run.chunkIndex.RemoveAll();
+    run.fileHandle.Close();
+}
+
+void ReportFileError(CFixerRun& run, const char* what)
+{
+    run.lastError = platform::GetLastError();
+    PrintMessage(stderr, "** ERROR %s file \"%s\": %s\n", what, run.currentPath.c_str(),
+                 FormatLastError(run.lastError).c_str());
+    if (!run.keepGoing)
+        run.exitStatus = -1;
+}
+
+bool RepairTapeFile(CFixerRun& run)
+{
+    if (run.readOnly || !run.HasWriteAccess())
+        return true;
+
+    platform::File& file = run.fileHandle;
+    if (!run.chunkIndex.IsEmpty()) {
+        const std::int64_t end = run.chunkIndex.Last().EndOffset();
+        if (SetFilePointer64(file, end, 0) != end || !file.SetEndOfFile()) {
+            ReportFileError(run, "writing");
+            return false;
+        }
+        return true;
+    }
+
+    // No chunk of the file ends a block: what is left is a lone tapemark.
+    CAWSChunkHdr awsMark;
+    CFKTChunkHdr fktMark;
+    CChunkHdr& mark = run.isFakeTape ? static_cast<CChunkHdr&>(fktMark) : static_cast<CChunkHdr&>(awsMark);
+    mark.BuildHdr(0, 0, FLAGS1_TAPEMARK, 0);
+    std::size_t written = 0;
+    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(mark.HdrBytes(), mark.HdrSize(), &written) ||
+        !file.SetEndOfFile()) {
+        ReportFileError(run, "writing");
+        return false;
+    }
+    return true;
+}
+
+bool ProcessTapeFile(CFixerRun& run)
+{
+    run.CountFile();
+    if (run.progress) {
+        WriteSpinner(run.filesSeen, run.headersRead);
+        std::fflush(stdout);
+    }
+    CloseTapeFile(run);
+
+    run.accessMode = run.readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+    if (!run.fileHandle.OpenExclusive(run.currentPath,
+                                      run.readOnly ? platform::Access::Read : platform::Access::ReadWrite)) {
+        run.lastError = platform::GetLastError();
+        bool opened = false;
+        if (!run.readOnly && run.lastError == platform::kErrorAccessDenied) {
+            // Write access refused: the file is still checked, and listed
+            // rather than repaired when broken.
+            run.accessMode = GENERIC_READ;
+            opened = run.fileHandle.OpenExclusive(run.currentPath, platform::Access::Read);
+        }
+        if (!opened) {
+            ReportFileError(run, "opening");
+            CloseTapeFile(run);
+            return false;
+        }
+    }
+
+    std::uint8_t first[kRecognitionSize] = {};
+    std::size_t got = 0;
+    if (!run.fileHandle.ReadAt(0, first, sizeof first, &got)) {
+        ReportFileError(run, "reading");
+        CloseTapeFile(run);
+        return false;
+    }
+    bool isFakeTape = false;
+    if (!RecogniseTape(first, got, &isFakeTape)) {
+        // Left untouched, and open until the next file or the end of the run.
+        if (run.verbose)
+            PrintMessage(stdout, "%s%s\n", ".. ", run.currentPath.c_str());
+        return true;
+    }
+    run.isFakeTape = isFakeTape;
+
+    const EWalkResult walk = isFakeTape ? WalkChain<CFKTChunkHdr>(run) : WalkChain<CAWSChunkHdr>(run);
+    if (walk == EWalkResult::ReadFailed) {
+        ReportFileError(run, "reading");
+        CloseTapeFile(run);
+        return false;
+    }
+
+    bool repairFailed = false;
+    if (walk == EWalkResult::Broken) {
+        repairFailed = !RepairTapeFile(run);
+        run.CountBrokenFile();
+    }
+    // A failed repair leaves the file needing repair, like a read-only one.
+    const bool repaired = walk == EWalkResult::Broken && run.HasWriteAccess() && !repairFailed;
+    CloseTapeFile(run);
+
+    if (walk == EWalkResult::Broken && !run.quiet)
+        PrintMessage(stdout, "%s%s\n", repaired ? "!! " : "/r ", run.currentPath.c_str());
+    else if (walk == EWalkResult::Intact && run.verbose)
+        PrintMessage(stdout, "%s%s\n", "OK ", run.currentPath.c_str());
+    return !repairFailed;
+}
