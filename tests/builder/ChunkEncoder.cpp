@@ -1,0 +1,118 @@
+#include "tests/builder/ChunkEncoder.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "tape/AWS.h"
+
+namespace tapebuild {
+
+namespace {
+
+void PutHex4(std::uint16_t value, std::uint8_t* out)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int i = 3; i >= 0; --i) {
+        out[i] = static_cast<std::uint8_t>(kDigits[value & 0xF]);
+        value = static_cast<std::uint16_t>(value >> 4);
+    }
+}
+
+}  // namespace
+
+void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, std::uint8_t flags1, std::uint8_t flags2,
+                  std::uint8_t* out)
+{
+    if (IsFakeTape(format)) {
+        PutHex4(prevLen, out);
+        PutHex4(curLen, out + 4);
+        PutHex4(static_cast<std::uint16_t>(prevLen ^ curLen), out + 8);
+        return;
+    }
+    out[0] = static_cast<std::uint8_t>(curLen & 0xFF);
+    out[1] = static_cast<std::uint8_t>(curLen >> 8);
+    out[2] = static_cast<std::uint8_t>(prevLen & 0xFF);
+    out[3] = static_cast<std::uint8_t>(prevLen >> 8);
+    out[4] = flags1;
+    out[5] = flags2;
+}
+
+void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2)
+{
+    std::uint8_t header[12];
+    EncodeHeader(m_format, curLen, m_prevLen, flags1, flags2, header);
+    sink.Put(header, HeaderSize(m_format));
+    m_prevLen = curLen;
+    ++m_chunks;
+}
+
+void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::size_t size, bool hole,
+                            Compression compression, std::size_t maxChunk, bool spareFlag,
+                            std::vector<ChunkLayout>* layout, int block, int file)
+{
+    if (size == 0)
+        throw std::invalid_argument("a block needs at least one byte (a chunk of length 0 is a tapemark)");
+    if (maxChunk == 0 || maxChunk > kMaxChunkData)
+        throw std::invalid_argument("chunk size must be 1..65535");
+    if (IsFakeTape(m_format)) {
+        if (size > kMaxChunkData)
+            throw std::invalid_argument("a FakeTape block holds at most 65535 bytes, not " + std::to_string(size));
+        if (compression != Compression::None)
+            throw std::invalid_argument("FakeTape images cannot hold compressed blocks");
+        maxChunk = kMaxChunkData;
+    }
+
+    const std::uint8_t compFlags1 = CompressionFlags1(compression) | (spareFlag ? FLAGS1_SPARE : 0);
+    const std::uint8_t flags2 = CompressionFlags2(compression);
+    const std::size_t chunkCount = (size + maxChunk - 1) / maxChunk;
+    std::size_t done = 0;
+    for (std::size_t n = 0; n < chunkCount; ++n) {
+        const std::size_t len = std::min(maxChunk, size - done);
+        const bool first = n == 0;
+        const bool last = n + 1 == chunkCount;
+        std::uint8_t flags1 = compFlags1;
+        if (first)
+            flags1 |= FLAGS1_BOB;
+        if (last)
+            flags1 |= FLAGS1_EOB;
+
+        const std::uint64_t offset = sink.Position();
+        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, IsFakeTape(m_format) ? 0 : flags2);
+        if (hole)
+            sink.PutZeros(len);
+        else
+            sink.Put(stored + done, len);
+        done += len;
+
+        if (layout) {
+            ChunkLayout chunk;
+            chunk.offset = offset;
+            chunk.headerSize = static_cast<std::uint32_t>(HeaderSize(m_format));
+            chunk.dataLength = static_cast<std::uint32_t>(len);
+            chunk.kind = first && last ? ckWholeBlock : first ? ckBlockBegin : last ? ckBlockEnd : ckBlockMiddle;
+            chunk.block = block;
+            chunk.file = file;
+            chunk.flags1 = IsFakeTape(m_format) ? 0 : flags1;
+            chunk.flags2 = IsFakeTape(m_format) ? 0 : flags2;
+            layout->push_back(chunk);
+        }
+    }
+}
+
+void ChunkEncoder::PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout, int file)
+{
+    const std::uint64_t offset = sink.Position();
+    PutHeader(sink, 0, FLAGS1_TAPEMARK, 0);
+    if (layout) {
+        ChunkLayout chunk;
+        chunk.offset = offset;
+        chunk.headerSize = static_cast<std::uint32_t>(HeaderSize(m_format));
+        chunk.kind = ckTapeMark;
+        chunk.file = file;
+        chunk.flags1 = IsFakeTape(m_format) ? 0 : FLAGS1_TAPEMARK;
+        layout->push_back(chunk);
+    }
+}
+
+}  // namespace tapebuild

@@ -1,0 +1,42 @@
+#pragma once
+// Turns stored blocks and tapemarks into chunks: splits a block over chunks of
+// at most maxChunk bytes with begin/middle/end flags, and keeps each header's
+// previous-length field equal to the data length of the chunk before it.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tests/builder/ChunkSink.h"
+#include "tests/builder/TapeFormat.h"
+#include "tests/builder/TapeImage.h"
+
+namespace tapebuild {
+
+class ChunkEncoder {
+public:
+    explicit ChunkEncoder(Format format) : m_format(format) {}
+
+    // Writes the chunks of one block whose stored bytes are `stored` (size
+    // bytes; null with `hole` set for zeros the sink may leave as a hole).
+    // Appends one ChunkLayout per chunk to `layout` when it is given.
+    // Throws std::invalid_argument for a block the format cannot hold.
+    void PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::size_t size, bool hole, Compression compression,
+                  std::size_t maxChunk, bool spareFlag, std::vector<ChunkLayout>* layout, int block, int file);
+    void PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout, int file);
+
+    [[nodiscard]] std::uint64_t ChunkCount() const { return m_chunks; }
+
+private:
+    void PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2);
+
+    Format m_format;
+    std::uint16_t m_prevLen = 0;
+    std::uint64_t m_chunks = 0;
+};
+
+// The raw header bytes for the format (6 or 12 bytes into `out`).
+void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, std::uint8_t flags1, std::uint8_t flags2,
+                  std::uint8_t* out);
+
+}  // namespace tapebuild

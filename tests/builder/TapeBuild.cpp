@@ -1,0 +1,61 @@
+#include <stdexcept>
+
+#include "tests/builder/BlockCompressor.h"
+#include "tests/builder/ChunkEncoder.h"
+#include "tests/builder/TapeBuilder.h"
+
+namespace tapebuild {
+
+namespace {
+
+// Images built in memory are small; a description that expands past this is
+// a mistake better caught than allowed to eat the machine's memory.
+constexpr std::uint64_t kMaxMemoryImage = 1ull << 31;
+
+}  // namespace
+
+Image Build(const TapeSpec& spec)
+{
+    Image image;
+    image.format = spec.GetFormat();
+    MemorySink sink(image.bytes);
+    ChunkEncoder encoder(spec.GetFormat());
+    int file = 0;
+    std::uint64_t blockIndex = 0;
+
+    for (const SpecItem& item : spec.Items()) {
+        for (std::uint64_t n = 0; n < item.count; ++n) {
+            if (image.bytes.size() > kMaxMemoryImage)
+                throw std::invalid_argument("description too big to build in memory; stream it with TapeWriter");
+            if (item.kind == SpecItem::Kind::TapeMarks) {
+                encoder.PutTapeMark(sink, &image.chunks, file);
+                ++file;
+                continue;
+            }
+            const BlockSpec& block = item.block;
+            const bool hole = block.fill == Fill::Hole;
+            const Compression compression =
+                hole && block.options.compression == Compression::Default
+                    ? Compression::None
+                    : ResolveCompression(spec.GetFormat(), block.options.compression);
+            if (hole && compression != Compression::None)
+                throw std::invalid_argument("a hole block is never compressed");
+
+            BlockLayout layout;
+            layout.file = file;
+            layout.compression = compression;
+            layout.firstChunk = static_cast<int>(image.chunks.size());
+            layout.data = BlockData(block, blockIndex, spec.GetCharset());
+            layout.stored = StoreBlock(layout.data, compression, spec.GetZlibLevel());
+            const std::size_t maxChunk = block.options.maxChunk ? block.options.maxChunk : spec.GetMaxChunk();
+            encoder.PutBlock(sink, layout.stored.data(), layout.stored.size(), false, compression, maxChunk,
+                             block.options.spareFlag, &image.chunks, static_cast<int>(image.blocks.size()), file);
+            layout.chunkCount = static_cast<int>(image.chunks.size()) - layout.firstChunk;
+            image.blocks.push_back(std::move(layout));
+            ++blockIndex;
+        }
+    }
+    return image;
+}
+
+}  // namespace tapebuild

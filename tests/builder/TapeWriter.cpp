@@ -1,0 +1,95 @@
+#include "tests/builder/TapeWriter.h"
+
+#include <stdexcept>
+
+#include "tests/builder/BlockCompressor.h"
+#include "tests/builder/BlockContent.h"
+#include "tests/builder/ChunkEncoder.h"
+#include "tests/builder/FileSink.h"
+
+namespace tapebuild {
+
+TapeWriter::TapeWriter(const std::string& path, Format format, std::size_t maxChunk, Charset charset, int zlibLevel)
+    : m_format(format), m_maxChunk(maxChunk), m_charset(charset), m_zlibLevel(zlibLevel),
+      m_sink(std::make_unique<FileSink>(path)), m_encoder(std::make_unique<ChunkEncoder>(format))
+{
+    if (maxChunk == 0 || maxChunk > kMaxChunkData)
+        throw std::invalid_argument("chunk size must be 1..65535");
+}
+
+TapeWriter::~TapeWriter()
+{
+    try {
+        Finish();
+    } catch (...) {
+        // Nothing sensible to do in a destructor; call Finish() to see errors.
+    }
+}
+
+void TapeWriter::WriteBlock(std::span<const std::uint8_t> data, BlockOptions options)
+{
+    const Compression compression = ResolveCompression(m_format, options.compression);
+    const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
+    if (compression == Compression::None || compression == Compression::BtHw) {
+        m_encoder->PutBlock(*m_sink, data.data(), data.size(), false, compression, maxChunk, options.spareFlag,
+                            nullptr, 0, 0);
+    } else {
+        const std::vector<std::uint8_t> stored = StoreBlock(data, compression, m_zlibLevel);
+        m_encoder->PutBlock(*m_sink, stored.data(), stored.size(), false, compression, maxChunk, options.spareFlag,
+                            nullptr, 0, 0);
+    }
+    ++m_blocks;
+}
+
+void TapeWriter::WriteHoleBlock(std::size_t size, BlockOptions options)
+{
+    if (options.compression != Compression::Default && options.compression != Compression::None)
+        throw std::invalid_argument("a hole block is never compressed");
+    const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
+    m_encoder->PutBlock(*m_sink, nullptr, size, true, Compression::None, maxChunk, options.spareFlag, nullptr, 0, 0);
+    ++m_blocks;
+}
+
+void TapeWriter::WriteBlock(const BlockSpec& block)
+{
+    if (block.fill == Fill::Hole) {
+        WriteHoleBlock(block.size, block.options);
+        return;
+    }
+    FillBlockData(block, m_blocks, m_charset, m_scratch);
+    WriteBlock(m_scratch, block.options);
+}
+
+void TapeWriter::WriteTapeMark() { m_encoder->PutTapeMark(*m_sink, nullptr, 0); }
+
+void TapeWriter::Write(const TapeSpec& spec)
+{
+    for (const SpecItem& item : spec.Items()) {
+        for (std::uint64_t n = 0; n < item.count; ++n) {
+            if (item.kind == SpecItem::Kind::TapeMarks)
+                WriteTapeMark();
+            else
+                WriteBlock(item.block);
+        }
+    }
+}
+
+void TapeWriter::Finish()
+{
+    if (m_sink->IsOpen())
+        m_sink->Close();
+}
+
+std::uint64_t TapeWriter::BytesWritten() const { return m_sink->Position(); }
+
+std::uint64_t TapeWriter::ChunkCount() const { return m_encoder->ChunkCount(); }
+
+std::uint64_t WriteSpec(const TapeSpec& spec, const std::string& path)
+{
+    TapeWriter writer(path, spec.GetFormat(), spec.GetMaxChunk(), spec.GetCharset(), spec.GetZlibLevel());
+    writer.Write(spec);
+    writer.Finish();
+    return writer.BytesWritten();
+}
+
+}  // namespace tapebuild
