@@ -50,6 +50,7 @@ public:
     void PopBack();
 
     // Entry i, 0 <= i < Count(). Consecutive or repeated requests are cheap.
+    // Keeps a walking position inside, so one index is used by one thread.
     [[nodiscard]] CChunkEntry Get(std::int32_t i) const;
 
     // Current length of chunk i without rebuilding the whole entry.
@@ -76,10 +77,12 @@ private:
         std::int64_t offset;
         std::array<std::uint8_t, 12> raw;
     };
-    // Where a walk through the index stands: entry m_nAt and what follows it.
+    // Where the last walk through the index stopped: the entry of chunk at,
+    // and the first side-list entry beyond it.
     struct Cursor {
         std::int32_t at = -1;
         CChunkEntry entry;
+        std::size_t nextException = 0;
     };
 
     [[nodiscard]] std::uint16_t StoredCurLen(std::size_t i) const;
@@ -87,9 +90,6 @@ private:
     // Header image rebuilt from the packed form of chunk i, given the current
     // length of the chunk before it.
     void Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const;
-    [[nodiscard]] const Exception* FindException(std::int32_t i) const;
-    // The entry after e (chunk i), as the chain rules derive it.
-    void Step(CChunkEntry& e, std::int32_t i) const;
     [[nodiscard]] bool IsTapeMarkRaw(const std::uint8_t* raw) const;
 
     bool m_bFakeTape = false;

@@ -137,7 +137,7 @@ public:
 private:
     // Gives true when the index still ends with a complete block or a
     // tapemark after dropping the incomplete block at its end.
-    bool TrimDamagedTail(CFileStats& stats);
+    bool TrimDamagedTail(CFileStats& stats, const std::string& path);
     // Tells the user (error box), closes scanFile and the image; gives false.
     bool ReportOpenError(platform::File* scanFile, const std::string& path, const std::string& text);
     void DestroyProgress();

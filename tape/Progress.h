@@ -3,6 +3,7 @@
 // Cancel button. The job calls it now and then; the browser answers with a
 // dialog, the headless commands with a terminal line, tests with a recorder.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 

@@ -1,0 +1,193 @@
+#include "tape/ChunkIndex.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "tape/AWS.h"
+#include "tape/FKT.h"
+
+namespace {
+
+// The AWSTAPE flag bits a valid header can carry fit one byte: flags byte 1
+// without its two must-be-zero bits, and the two Bus-Tech bits of byte 2.
+constexpr std::uint8_t PackFlags(std::uint8_t f1, std::uint8_t f2)
+{
+    return static_cast<std::uint8_t>((f1 & 0xF0) | ((f1 & 0x03) << 2) | (f2 >> 6));
+}
+
+constexpr std::uint8_t UnpackFlags1(std::uint8_t packed)
+{
+    return static_cast<std::uint8_t>((packed & 0xF0) | ((packed >> 2) & 0x03));
+}
+
+constexpr std::uint8_t UnpackFlags2(std::uint8_t packed) { return static_cast<std::uint8_t>((packed & 0x03) << 6); }
+
+void PutHex4(std::uint8_t* out, unsigned value)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out[0] = static_cast<std::uint8_t>(kDigits[(value >> 12) & 0xF]);
+    out[1] = static_cast<std::uint8_t>(kDigits[(value >> 8) & 0xF]);
+    out[2] = static_cast<std::uint8_t>(kDigits[(value >> 4) & 0xF]);
+    out[3] = static_cast<std::uint8_t>(kDigits[value & 0xF]);
+}
+
+}  // namespace
+
+void CChunkIndex::Reset(bool isFakeTape)
+{
+    m_bFakeTape = isFakeTape;
+    m_nCount = 0;
+    m_pages.clear();
+    m_checkpoints.clear();
+    m_exceptions.clear();
+    m_nNextOffset = 0;
+    m_nNextFile = 0;
+    m_nLastCurLen = 0;
+    m_cursor = Cursor{};
+}
+
+std::uint16_t CChunkIndex::StoredCurLen(std::size_t i) const
+{
+    return m_pages[i / kPageSize]->curLen[i % kPageSize];
+}
+
+std::uint8_t CChunkIndex::StoredFlags(std::size_t i) const { return m_pages[i / kPageSize]->flags[i % kPageSize]; }
+
+std::uint16_t CChunkIndex::CurLen(std::int32_t i) const { return StoredCurLen(static_cast<std::size_t>(i)); }
+
+void CChunkIndex::Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const
+{
+    const std::uint16_t cur = StoredCurLen(i);
+    if (m_bFakeTape) {
+        PutHex4(raw, prevLen);
+        PutHex4(raw + 4, cur);
+        PutHex4(raw + 8, static_cast<unsigned>(prevLen ^ cur));
+        return;
+    }
+    const std::uint8_t packed = StoredFlags(i);
+    raw[0] = static_cast<std::uint8_t>(cur & 0xFF);
+    raw[1] = static_cast<std::uint8_t>(cur >> 8);
+    raw[2] = static_cast<std::uint8_t>(prevLen & 0xFF);
+    raw[3] = static_cast<std::uint8_t>(prevLen >> 8);
+    raw[4] = UnpackFlags1(packed);
+    raw[5] = UnpackFlags2(packed);
+}
+
+bool CChunkIndex::IsTapeMarkRaw(const std::uint8_t* raw) const
+{
+    return (m_bFakeTape ? CFKTChunkHdr::KindOf(raw) : CAWSChunkHdr::KindOf(raw)) == ckTapeMark;
+}
+
+bool CChunkIndex::Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
+{
+    if (m_nCount >= static_cast<std::size_t>(INT32_MAX))
+        return false;
+    const std::size_t i = m_nCount;
+    if (i / kPageSize >= m_pages.size())
+        m_pages.push_back(std::make_unique<Page>());
+
+    std::uint16_t cur = 0;
+    std::uint8_t packed = 0;
+    if (m_bFakeTape) {
+        cur = CFKTChunkHdr(raw).CurLen();
+    } else {
+        cur = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+        packed = PackFlags(raw[4], raw[5]);
+    }
+    Page& page = *m_pages[i / kPageSize];
+    page.curLen[i % kPageSize] = cur;
+    page.flags[i % kPageSize] = packed;
+
+    std::uint8_t rebuilt[12];
+    Rebuild(i, m_nLastCurLen, rebuilt);
+    const std::size_t hdrSize = HdrSize();
+    if (offset != m_nNextOffset || file != m_nNextFile || std::memcmp(rebuilt, raw, hdrSize) != 0) {
+        Exception e{static_cast<std::int32_t>(i), file, offset, {}};
+        std::memcpy(e.raw.data(), raw, hdrSize);
+        m_exceptions.push_back(e);
+    }
+    if (i % kCheckpointInterval == 0)
+        m_checkpoints.push_back({offset, file});
+
+    m_nNextOffset = offset + static_cast<std::int64_t>(hdrSize) + cur;
+    m_nNextFile = file + (IsTapeMarkRaw(raw) ? 1 : 0);
+    m_nLastCurLen = cur;
+    ++m_nCount;
+    return true;
+}
+
+void CChunkIndex::PopBack()
+{
+    if (m_nCount == 0)
+        return;
+    --m_nCount;
+    if (!m_exceptions.empty() && static_cast<std::size_t>(m_exceptions.back().chunk) == m_nCount)
+        m_exceptions.pop_back();
+    const std::size_t checkpoints = (m_nCount + kCheckpointInterval - 1) / kCheckpointInterval;
+    if (m_checkpoints.size() > checkpoints)
+        m_checkpoints.pop_back();
+    if (m_cursor.at >= static_cast<std::int32_t>(m_nCount))
+        m_cursor = Cursor{};
+    if (m_nCount == 0) {
+        m_nNextOffset = 0;
+        m_nNextFile = 0;
+        m_nLastCurLen = 0;
+        return;
+    }
+    const CChunkEntry last = Get(static_cast<std::int32_t>(m_nCount - 1));
+    m_nLastCurLen = StoredCurLen(m_nCount - 1);
+    m_nNextOffset = last.m_nOffset + static_cast<std::int64_t>(HdrSize()) + m_nLastCurLen;
+    m_nNextFile = last.m_nFile + (IsTapeMarkRaw(last.m_raw.data()) ? 1 : 0);
+}
+
+CChunkEntry CChunkIndex::Get(std::int32_t i) const
+{
+    Cursor& c = m_cursor;
+    if (c.at == i)
+        return c.entry;
+    const std::size_t k = static_cast<std::size_t>(i) / kCheckpointInterval * kCheckpointInterval;
+    if (c.at < static_cast<std::int32_t>(k) || c.at > i) {
+        // Start again from the checkpoint at or before i.
+        const auto first = std::lower_bound(m_exceptions.begin(), m_exceptions.end(), static_cast<std::int32_t>(k),
+                                            [](const Exception& e, std::int32_t chunk) { return e.chunk < chunk; });
+        c.nextException = static_cast<std::size_t>(first - m_exceptions.begin());
+        c.at = static_cast<std::int32_t>(k);
+        c.entry = CChunkEntry{};
+        if (first != m_exceptions.end() && static_cast<std::size_t>(first->chunk) == k) {
+            c.entry.m_nOffset = first->offset;
+            c.entry.m_nFile = first->file;
+            c.entry.m_raw = first->raw;
+            ++c.nextException;
+        } else {
+            const Checkpoint& cp = m_checkpoints[k / kCheckpointInterval];
+            c.entry.m_nOffset = cp.offset;
+            c.entry.m_nFile = cp.file;
+            Rebuild(k, k > 0 ? StoredCurLen(k - 1) : 0, c.entry.m_raw.data());
+        }
+    }
+    while (c.at < i) {
+        const std::size_t at = static_cast<std::size_t>(c.at);
+        const std::size_t next = at + 1;
+        if (c.nextException < m_exceptions.size() &&
+            static_cast<std::size_t>(m_exceptions[c.nextException].chunk) == next) {
+            const Exception& e = m_exceptions[c.nextException++];
+            c.entry.m_nOffset = e.offset;
+            c.entry.m_nFile = e.file;
+            c.entry.m_raw = e.raw;
+        } else {
+            const std::uint16_t cur = StoredCurLen(at);
+            c.entry.m_nOffset += static_cast<std::int64_t>(HdrSize()) + cur;
+            c.entry.m_nFile += IsTapeMarkRaw(c.entry.m_raw.data()) ? 1 : 0;
+            Rebuild(next, cur, c.entry.m_raw.data());
+        }
+        ++c.at;
+    }
+    return c.entry;
+}
+
+std::size_t CChunkIndex::MemoryBytes() const
+{
+    return sizeof(*this) + m_pages.capacity() * sizeof(m_pages[0]) + m_pages.size() * sizeof(Page) +
+           m_checkpoints.capacity() * sizeof(Checkpoint) + m_exceptions.capacity() * sizeof(Exception);
+}
