@@ -1,0 +1,41 @@
+#pragma once
+// A temporary directory for one test, removed with everything in it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixertest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class CScratchDir {
+public:
+    CScratchDir();
+    ~CScratchDir();
+    CScratchDir(const CScratchDir&) = delete;
+    CScratchDir& operator=(const CScratchDir&) = delete;
+
+    // The directory's canonical absolute path, as the fixer lists it.
+    [[nodiscard]] const std::string& Root() const { return m_root; }
+    // Root, '/', the relative name.
+    [[nodiscard]] std::string Path(const std::string& relative) const;
+
+    // Writes a file (creating missing parent directories); gives its path.
+    std::string Write(const std::string& relative, const Bytes& bytes) const;
+    std::string Write(const std::string& relative, const std::string& text) const;
+    // Creates a directory and its parents; gives its path.
+    std::string MakeDir(const std::string& relative) const;
+    [[nodiscard]] Bytes Read(const std::string& relative) const;
+    [[nodiscard]] bool Exists(const std::string& relative) const;
+
+private:
+    std::string m_root;
+};
+
+// Bytes from a text, for images made of characters (FakeTape, text files).
+[[nodiscard]] Bytes TextBytes(const std::string& text);
+// a followed by b.
+[[nodiscard]] Bytes Concat(Bytes a, const Bytes& b);
+
+}  // namespace fixertest
