@@ -1,0 +1,48 @@
+#pragma once
+// The browser's report commands for scripts and machines without a display:
+//   Ordavis64 --summary IMAGE        the Tape Summary
+//   Ordavis64 --list IMAGE           one line per list row, columns tab-separated
+//   Ordavis64 --details ROW IMAGE    the Block Details of 0-based list row ROW
+//   Ordavis64 --help
+// Reports go to the output stream with "\n" line ends; what the window would
+// show in a message box goes to the error stream as caption and text.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tape/OrdavisDoc.h"
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitCannotOpen = 1;
+inline constexpr int kExitBadCommandLine = 2;
+
+struct CHeadlessCommand {
+    enum class EKind { None, Help, Summary, List, Details };
+
+    EKind kind = EKind::None;
+    std::string image;
+    std::int32_t row = 0;  // --details only
+    std::string error;     // why the command line is bad; empty when it is good
+};
+
+// True when the arguments (without the program name) ask for a headless
+// command rather than the window: any argument that starts with "--".
+[[nodiscard]] bool IsHeadlessCommandLine(const std::vector<std::string>& args);
+
+[[nodiscard]] CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args);
+
+[[nodiscard]] std::string HeadlessUsageText();
+
+struct CHeadlessStreams {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    // Show the progress line on err (it is a terminal).
+    bool progressLine = false;
+};
+
+// Runs the command the arguments name and gives the exit status. progress,
+// when given, replaces the terminal progress (tests use a recorder).
+[[nodiscard]] int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,
+                              const CHeadlessStreams& streams, CProgressFactory* progress = nullptr);

@@ -1,0 +1,8 @@
+#pragma once
+// The program-wide settings as the user's settings store holds them
+// ("Limits/dwMaxBlockSize", "Settings/DefTextCP"); an absent or unreadable
+// value gives the default.
+
+#include "tape/OrdavisDoc.h"
+
+[[nodiscard]] COrdavisSettings ReadStoredSettings();

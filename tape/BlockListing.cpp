@@ -1,0 +1,231 @@
+#include "tape/BlockListing.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "tape/AWS.h"
+#include "tape/FKT.h"
+#include "tape/OrdavisDoc.h"
+#include "tape/StringPrintf.h"
+
+namespace {
+
+// What the listing needs of one header, read from its raw image without a
+// header object on the heap.
+struct HeaderFacts {
+    int kind = ckInvalid;
+    std::uint16_t curLen = 0;
+    bool compressed = false;
+};
+
+HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
+{
+    HeaderFacts facts;
+    if (isFakeTape) {
+        const CFKTChunkHdr hdr(raw);
+        facts.kind = hdr.ChunkKind();
+        facts.curLen = hdr.CurLen();
+    } else {
+        const CAWSChunkHdr hdr(raw);
+        facts.kind = hdr.ChunkKind();
+        facts.curLen = hdr.CurLen();
+        facts.compressed = hdr.IsCompressed();
+    }
+    return facts;
+}
+
+constexpr std::uint16_t kLabelLength = 80;
+
+}  // namespace
+
+void CBlockListing::Clear()
+{
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_marks.clear();
+    m_marks.shrink_to_fit();
+    m_labeled.Clear();
+    m_bCancelled = false;
+    m_bReadErrors = false;
+}
+
+bool CBlockListing::Populate(COrdavisDoc& doc)
+{
+    Clear();
+    std::unique_ptr<CProgressJob> progress = std::move(doc.m_pProgressDlg);
+    const std::int32_t count = doc.GetChunkCount();
+    if (count == 0) {
+        // Nothing to list, but the scan's progress display must still go, or
+        // the main window would stay disabled.
+        if (progress)
+            progress->DestroyWindow();
+        return true;
+    }
+
+    m_rows.reserve(static_cast<std::size_t>(count));
+    if (progress) {
+        progress->SetCaption(kProgressCaption);
+        progress->SetPosition(0);
+        progress->SetBounds(0, count - 1);
+    }
+
+    const CChunkIndex& index = doc.GetChunkIndex();
+    const bool isFakeTape = doc.IsFakeTape();
+    CFileStats record;
+    if (const CFileStats* first = doc.GetFileStats(0))
+        record = *first;
+    std::int32_t physicalFile = 0;
+    std::int32_t fileNumber = 1;
+    std::int32_t blockNumber = 0;
+    bool lastWasTapeMark = false;
+
+    for (std::int32_t j = 0; j < count; ++j) {
+        if (progress) {
+            if (progress->PollCancel() != 0) {
+                m_bCancelled = true;
+                break;
+            }
+            progress->SetPosition(j);
+        }
+
+        const CChunkEntry entry = index.Get(j);
+        const HeaderFacts facts = ReadFacts(entry.m_raw.data(), isFakeTape);
+        lastWasTapeMark = facts.kind == ckTapeMark;
+
+        if (facts.kind == ckTapeMark) {
+            doc.SetFileStats(physicalFile, record);
+            ++physicalFile;
+            if (const CFileStats* next = doc.GetFileStats(physicalFile))
+                record = *next;
+            m_rows.push_back({j, kTapeMarkSize});
+            // Consecutive tapemarks close empty files that get no number.
+            if (blockNumber != 0)
+                ++fileNumber;
+            m_marks.push_back({static_cast<std::int32_t>(m_rows.size() - 1), fileNumber});
+            blockNumber = 0;
+            continue;
+        }
+        if (facts.kind != ckWholeBlock && facts.kind != ckBlockBegin)
+            continue;  // the rest of a block, or a piece whose beginning is missing
+
+        const bool labelCandidate = blockNumber + 1 <= 3 && facts.curLen == kLabelLength;
+        std::int64_t size = 0;
+        bool readOk = true;
+        const std::uint8_t* data = nullptr;
+        if (facts.kind == ckWholeBlock && !facts.compressed && !labelCandidate) {
+            size = facts.curLen;  // the header tells the size; no need to read
+        } else {
+            const std::uint8_t* raw = nullptr;
+            std::uint32_t rawLen = 0;
+            std::uint32_t dataLen = 0;
+            readOk = doc.GetBlockData(j, raw, rawLen, data, dataLen);
+            size = dataLen;
+            if (!readOk) {
+                doc.SetErrors();
+                m_bReadErrors = true;
+            }
+        }
+
+        ++blockNumber;
+        m_rows.push_back({j, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
+        if (blockNumber <= 3 && facts.kind == ckWholeBlock && size == kLabelLength && data != nullptr)
+            RecognizeLabel(doc, j, record, data, static_cast<std::size_t>(size), m_labeled);
+        record.m_nBlockBytes += size;
+    }
+
+    if (!lastWasTapeMark)
+        doc.SetFileStats(physicalFile, record);
+    if (progress)
+        progress->DestroyWindow();
+    progress.reset();
+
+    if (m_bReadErrors) {
+        doc.GetMessageSink().ShowMessage(EMessageIcon::None, kApplicationCaption, kDecompressionWarning);
+        doc.SetErrors();
+    }
+    return !m_bCancelled;
+}
+
+std::int32_t CBlockListing::RowChunk(std::int32_t row) const
+{
+    if (row < 0 || row >= RowCount())
+        return -1;
+    return m_rows[static_cast<std::size_t>(row)].chunk;
+}
+
+std::int32_t CBlockListing::RowOfChunk(std::int32_t chunk) const
+{
+    const auto it =
+        std::lower_bound(m_rows.begin(), m_rows.end(), chunk, [](const Row& r, std::int32_t c) { return r.chunk < c; });
+    return static_cast<std::int32_t>(it - m_rows.begin());
+}
+
+bool CBlockListing::IsTapeMarkRow(std::int32_t row) const
+{
+    return row >= 0 && row < RowCount() && m_rows[static_cast<std::size_t>(row)].size == kTapeMarkSize;
+}
+
+bool CBlockListing::IsErrorRow(std::int32_t row) const
+{
+    return row >= 0 && row < RowCount() && m_rows[static_cast<std::size_t>(row)].size == kErrorSize;
+}
+
+const CBlockListing::Mark* CBlockListing::MarkBefore(std::int32_t row) const
+{
+    const auto it =
+        std::lower_bound(m_marks.begin(), m_marks.end(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    return it == m_marks.begin() ? nullptr : &*(it - 1);
+}
+
+std::int32_t CBlockListing::FileNumber(std::int32_t row) const
+{
+    if (row < 0 || row >= RowCount() || IsTapeMarkRow(row))
+        return 0;
+    const Mark* mark = MarkBefore(row);
+    return mark != nullptr ? mark->fileAfter : 1;
+}
+
+std::int32_t CBlockListing::BlockNumber(std::int32_t row) const
+{
+    if (row < 0 || row >= RowCount() || IsTapeMarkRow(row))
+        return 0;
+    // Every row between two tapemarks is a block row.
+    const Mark* mark = MarkBefore(row);
+    return mark != nullptr ? row - mark->row : row + 1;
+}
+
+std::int32_t CBlockListing::BlockSize(std::int32_t row) const
+{
+    if (row < 0 || row >= RowCount())
+        return 0;
+    return std::max<std::int32_t>(m_rows[static_cast<std::size_t>(row)].size, 0);
+}
+
+std::string CBlockListing::ColumnText(std::int32_t row, int column, const CLocale& locale) const
+{
+    if (row < 0 || row >= RowCount())
+        return {};
+    if (IsTapeMarkRow(row)) {
+        switch (column) {
+        case colFile:
+        case colBytes:
+            return "*******";
+        case colBlock:
+            return "(tapemark)";
+        default:
+            return {};
+        }
+    }
+    switch (column) {
+    case colFile:
+        return StringPrintf("File: %s", locale.FormatNumber(FileNumber(row)).c_str());
+    case colBlock:
+        return StringPrintf("Block: %s", locale.FormatNumber(BlockNumber(row)).c_str());
+    case colBytes:
+        if (IsErrorRow(row))
+            return "(error)";
+        return StringPrintf("%s bytes", locale.FormatNumber(BlockSize(row)).c_str());
+    default:
+        return {};
+    }
+}

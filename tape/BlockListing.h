@@ -1,0 +1,89 @@
+#pragma once
+// The listing pass over an opened tape: one row per block and per tapemark,
+// in tape order, as the block list shows them. While it walks the chunk index
+// it measures every block (reading and decompressing only where the header
+// does not tell the size), numbers files and blocks, completes the logical
+// sizes and label texts of the file statistics, and collects the files that
+// carry an HDR1 label.
+//
+// Rows are kept compact (8 bytes each, no texts): the column texts are made
+// when asked for, so millions of rows cost little.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tape/TapeLabels.h"
+#include "utility/Locale.h"
+
+class COrdavisDoc;
+
+class CBlockListing {
+public:
+    enum EColumn : int { colFile = 0, colBlock = 1, colBytes = 2 };
+    static constexpr int kColumnCount = 3;
+
+    static constexpr const char* kProgressCaption = " Calculating block sizes...";
+    static constexpr const char* kDecompressionWarning =
+        "Warning: Decompression error encountered on one or more blocks.";
+
+    CBlockListing() = default;
+    CBlockListing(const CBlockListing&) = delete;
+    CBlockListing& operator=(const CBlockListing&) = delete;
+
+    // Rebuilds the rows from doc. Takes over the progress display the scan
+    // left in doc.m_pProgressDlg and takes it down at the end (also for a tape
+    // without chunks). Cancel stops the pass between chunks: the rows built
+    // so far stay and the current file's statistics are written back. Blocks
+    // that cannot be read show "(error)", mark the document damaged and give
+    // one warning through the document's message sink after the pass. Gives
+    // false when cancelled.
+    bool Populate(COrdavisDoc& doc);
+    void Clear();
+
+    [[nodiscard]] std::int32_t RowCount() const { return static_cast<std::int32_t>(m_rows.size()); }
+    // The chunk number of the row's block or tapemark; -1 out of range.
+    [[nodiscard]] std::int32_t RowChunk(std::int32_t row) const;
+    // The first row whose chunk number is at least chunk, or RowCount().
+    [[nodiscard]] std::int32_t RowOfChunk(std::int32_t chunk) const;
+    [[nodiscard]] bool IsTapeMarkRow(std::int32_t row) const;
+    // The block of the row could not be read (its size shows "(error)").
+    [[nodiscard]] bool IsErrorRow(std::int32_t row) const;
+    // 1-based file and block numbers of a block row; 0 for a tapemark row or
+    // a row out of range.
+    [[nodiscard]] std::int32_t FileNumber(std::int32_t row) const;
+    [[nodiscard]] std::int32_t BlockNumber(std::int32_t row) const;
+    // Bytes of the block; 0 for tapemark, error and out-of-range rows.
+    [[nodiscard]] std::int32_t BlockSize(std::int32_t row) const;
+
+    // "File: 1", "Block: 2", "80 bytes" or "(error)"; "*******",
+    // "(tapemark)", "*******" for a tapemark. Empty out of range.
+    [[nodiscard]] std::string ColumnText(std::int32_t row, int column, const CLocale& locale = ProgramLocale()) const;
+
+    [[nodiscard]] const CLabeledFileList& LabeledFiles() const { return m_labeled; }
+    [[nodiscard]] bool WasCancelled() const { return m_bCancelled; }
+    // Some block could not be read or decompressed during the last pass.
+    [[nodiscard]] bool HadReadErrors() const { return m_bReadErrors; }
+
+private:
+    struct Row {
+        std::int32_t chunk;
+        std::int32_t size;  // bytes, or kErrorSize / kTapeMarkSize
+    };
+    // A tapemark row and the file number the blocks after it carry.
+    struct Mark {
+        std::int32_t row;
+        std::int32_t fileAfter;
+    };
+    static constexpr std::int32_t kErrorSize = -1;
+    static constexpr std::int32_t kTapeMarkSize = -2;
+
+    // The last tapemark row before row, or null when none precedes it.
+    [[nodiscard]] const Mark* MarkBefore(std::int32_t row) const;
+
+    std::vector<Row> m_rows;
+    std::vector<Mark> m_marks;  // ascending rows
+    CLabeledFileList m_labeled;
+    bool m_bCancelled = false;
+    bool m_bReadErrors = false;
+};

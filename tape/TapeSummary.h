@@ -1,0 +1,21 @@
+#pragma once
+// The Tape Summary report: format and compression of the open tape, its
+// volume label, one section per physical file with labels and sizes, and the
+// volume totals with the overhead of headers and compression. A pure function
+// of the document's tables and the listing's labeled-file list. Lines end with
+// "\r\n".
+
+#include <string>
+
+#include "utility/Locale.h"
+
+class COrdavisDoc;
+class CBlockListing;
+
+[[nodiscard]] std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing,
+                                          const CLocale& locale = ProgramLocale());
+
+// The report window's title: " File "NAME.EXT" Summary" or
+// " Volume "SERIAL" Summary", with "             ** DAMAGED! **" after it for
+// a damaged tape.
+[[nodiscard]] std::string TapeSummaryTitle(const COrdavisDoc& doc);
