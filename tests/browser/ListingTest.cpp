@@ -1,0 +1,265 @@
+// The listing pass: rows, numbering, sizes, labels, errors and Cancel.
+
+#include <gtest/gtest.h>
+
+#include "tests/browser/ListingFixture.h"
+
+using namespace tapebuild;
+using listingfix::ListingTest;
+using Rows = std::vector<std::string>;
+
+namespace {
+
+const char* const kTapeMark = "*******|(tapemark)|*******";
+BlockOptions Stored(Compression compression)
+{
+    BlockOptions options;
+    options.compression = compression;
+    return options;
+}
+
+const char* const kNonHercules = "ERROR: Non-Hercules or non-ZLIB compressed. Data decompression not possible.";
+
+}  // namespace
+
+TEST_F(ListingTest, UnlabeledTapeGivesOneRowPerBlockAndTapemark)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(100).Block(1234).TapeMark().Block(70000).TapeMark().TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|100 bytes", "File: 1|Block: 2|1,234 bytes", kTapeMark,
+                                "File: 2|Block: 1|70,000 bytes", kTapeMark, kTapeMark}));
+    // The 70,000-byte block takes chunks 3 and 4; its second chunk has no row.
+    std::vector<std::int32_t> chunks;
+    for (std::int32_t row = 0; row < listing.RowCount(); ++row)
+        chunks.push_back(listing.RowChunk(row));
+    EXPECT_EQ(chunks, (std::vector<std::int32_t>{0, 1, 2, 3, 5, 6}));
+    EXPECT_EQ(listing.RowOfChunk(4), 4);
+    EXPECT_FALSE(listing.WasCancelled());
+    EXPECT_FALSE(Doc().HasErrors());
+    EXPECT_TRUE(sink.messages.empty());
+
+    // Logical sizes go into the statistics, one record per physical file,
+    // the empty file between the last two tapemarks included.
+    ASSERT_EQ(Doc().GetFileCount(), 3);
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 1334);
+    EXPECT_EQ(Doc().GetFileStats(1)->m_nBlockBytes, 70000);
+    EXPECT_EQ(Doc().GetFileStats(2)->m_nBlockBytes, 0);
+    EXPECT_EQ(Doc().GetFileStats(1)->m_nTotalBytes, 6 + 65535 + 6 + 4465 + 6);
+}
+
+TEST_F(ListingTest, ConsecutiveTapemarksDoNotAdvanceTheFileNumber)
+{
+    TapeSpec spec(Format::Aws);
+    spec.TapeMark().Block(50).TapeMark().TapeMark().TapeMark().Block(60).Block(70);
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    EXPECT_EQ(RowTexts(), (Rows{kTapeMark, "File: 1|Block: 1|50 bytes", kTapeMark, kTapeMark, kTapeMark,
+                                "File: 2|Block: 1|60 bytes", "File: 2|Block: 2|70 bytes"}));
+    EXPECT_EQ(listing.FileNumber(0), 0);
+    EXPECT_TRUE(listing.IsTapeMarkRow(0));
+    // The last file, not closed by a tapemark, gets its record written back.
+    ASSERT_EQ(Doc().GetFileCount(), 5);
+    EXPECT_EQ(Doc().GetFileStats(4)->m_nBlockBytes, 130);
+}
+
+TEST_F(ListingTest, CompressedBlocksShowTheirDecompressedSize)
+{
+    TapeSpec spec(Format::HetZlib);
+    spec.Block(800, Fill::Text).Block(100000, Fill::Pattern).Block(500, Fill::Text, Stored(Compression::HetBzip2))
+        .Block(300, Fill::Text, Stored(Compression::BtZlib)).TapeMark();
+    const Image image = Build(spec);
+    ASSERT_TRUE(OpenAndList(image, "tape.het"));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|800 bytes", "File: 1|Block: 2|100,000 bytes",
+                                "File: 1|Block: 3|500 bytes", "File: 1|Block: 4|300 bytes", kTapeMark}));
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 800 + 100000 + 500 + 300);
+    std::int64_t stored = 0;
+    for (const BlockLayout& block : image.blocks)
+        stored += static_cast<std::int64_t>(block.stored.size());
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nDataBytes, stored);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(ListingTest, FakeTapeBlocks)
+{
+    TapeSpec spec(Format::Fkt);
+    spec.Block(100).Block(65535).TapeMark().Block(1);
+    ASSERT_TRUE(OpenAndList(Build(spec), "tape.fkt"));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|100 bytes", "File: 1|Block: 2|65,535 bytes", kTapeMark,
+                                "File: 2|Block: 1|1 bytes"}));
+}
+
+TEST_F(ListingTest, UnreadableBlocksShowErrorAndOneWarning)
+{
+    TapeSpec spec(Format::HetZlib);
+    spec.Blocks(4, 800, Fill::Text).TapeMark();
+    Image image = Build(spec);
+    image.CorruptCompressedData(1).CorruptCompressedData(3);
+    ASSERT_TRUE(OpenAndList(image, "tape.het"));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|800 bytes", "File: 1|Block: 2|(error)",
+                                "File: 1|Block: 3|800 bytes", "File: 1|Block: 4|(error)", kTapeMark}));
+    EXPECT_TRUE(listing.IsErrorRow(1));
+    EXPECT_TRUE(listing.HadReadErrors());
+    EXPECT_TRUE(Doc().HasErrors());
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, kApplicationCaption);
+    EXPECT_EQ(sink.messages[0].text, CBlockListing::kDecompressionWarning);
+    EXPECT_EQ(sink.messages[0].icon, EMessageIcon::None);
+    // Undecodable blocks add nothing to the logical size.
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 1600);
+}
+
+TEST_F(ListingTest, HardwareCompressedBlocksAreErrorsWithOneMessageEach)
+{
+    TapeSpec spec(Format::BtHw);
+    spec.Blocks(3, 200, Fill::Text);
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|(error)", "File: 1|Block: 2|(error)", "File: 1|Block: 3|(error)"}));
+    ASSERT_EQ(sink.messages.size(), 2u);
+    EXPECT_EQ(sink.messages[0].text, kNonHercules);
+    EXPECT_EQ(sink.messages[1].text, CBlockListing::kDecompressionWarning);
+}
+
+TEST_F(ListingTest, BlockPastTheSizeLimitIsAnError)
+{
+    settings.dwMaxBlockSize = 100000;
+    TapeSpec spec(Format::Aws);
+    spec.Block(100001).Block(99999).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|(error)", "File: 1|Block: 2|99,999 bytes", kTapeMark}));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, CBlockListing::kDecompressionWarning);
+}
+
+TEST_F(ListingTest, TapeEndingInsideABlockListsItAsAnError)
+{
+    // The last chunk of the image begins a block whose end was never
+    // written; the scan keeps it and reading the block meets the end.
+    TapeSpec spec(Format::Aws);
+    spec.Block(50).Block(70000);
+    Image image = Build(spec);
+    image.CutAt(image.chunks[1].EndOffset());
+    ASSERT_TRUE(OpenAndList(image));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|50 bytes", "File: 1|Block: 2|(error)"}));
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 50 + 65535);
+}
+
+TEST_F(ListingTest, ChunksWithoutTheirBeginningGiveNoRow)
+{
+    // An end-of-block chunk of 10 bytes with no beginning, then a whole block.
+    std::vector<std::uint8_t> bytes = {10, 0, 0, 0, 0x20, 0};
+    bytes.resize(bytes.size() + 10, 0xAB);
+    const std::vector<std::uint8_t> whole = {5, 0, 10, 0, 0xA0, 0, 1, 2, 3, 4, 5};
+    bytes.insert(bytes.end(), whole.begin(), whole.end());
+    ASSERT_TRUE(OpenAndList(bytes));
+
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|5 bytes"}));
+    EXPECT_EQ(listing.RowChunk(0), 1);
+}
+
+TEST_F(ListingTest, StandardLabelsFillTheStatisticsAndTheLabeledFileList)
+{
+    for (const bool ascii : {false, true}) {
+        SCOPED_TRACE(ascii ? "ASCII" : "EBCDIC");
+        TapeSpec spec(Format::Aws);
+        spec.Ascii(ascii);
+        spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(3, 80, Fill::Text).TapeMark()
+            .Eof("PAYROLL.MASTER").TapeMark().Hdr("PAYROLL.HISTORY").TapeMark().Block(80, Fill::Text).TapeMark()
+            .Eof("PAYROLL.HISTORY").TapeMark().TapeMark();
+        ASSERT_TRUE(OpenAndList(Build(spec), ascii ? "ascii.aws" : "ebcdic.aws"));
+
+        EXPECT_EQ(Doc().m_strVolLabel.substr(0, 10), "VOL1VOL001");
+        EXPECT_EQ(listing.LabeledFiles().m_arrIds, (std::vector<std::string>{"PAYROLL.MASTER", "PAYROLL.HISTORY"}));
+        EXPECT_EQ(listing.LabeledFiles().m_arrChunks, (std::vector<std::int32_t>{1, 11}));
+        EXPECT_EQ(Doc().GetFileStats(0)->m_strLabel1.substr(0, 18), "HDR1PAYROLL.MASTER");
+        EXPECT_EQ(Doc().GetFileStats(0)->m_strLabel2.substr(0, 4), "HDR2");
+        EXPECT_TRUE(Doc().GetFileStats(1)->m_strLabel1.empty());  // data blocks of text are no labels
+        EXPECT_EQ(Doc().GetFileStats(2)->m_strLabel1.substr(0, 18), "EOF1PAYROLL.MASTER");
+        EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 240);
+    }
+}
+
+TEST_F(ListingTest, OnlyOneChunkEightyByteBlocksAmongTheFirstThreeAreLabels)
+{
+    BlockOptions split;
+    split.maxChunk = 40;
+    TapeSpec spec(Format::Aws);
+    spec.Ascii().Blocks(3, 80, Fill::Zeros).Label("HDR1FOURTH.BLOCK").TapeMark()
+        .TextBlock(PadRecord("HDR1SPLIT.LABEL"), split).TapeMark()
+        .TextBlock(PadRecord("HDR1EIGHTY.ONE") + "X").TapeMark()
+        .Label("HDR3NOT.A.LABEL").Label("UHL1NOT.A.LABEL").LabelCompression(Compression::HetZlib).Label("HDR1ZLIB.LABEL");
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    EXPECT_EQ(listing.LabeledFiles().m_arrIds, (std::vector<std::string>{"ZLIB.LABEL"}));
+    EXPECT_TRUE(Doc().GetFileStats(0)->m_strLabel1.empty());
+    EXPECT_TRUE(Doc().GetFileStats(1)->m_strLabel1.empty());
+    EXPECT_EQ(Doc().GetFileStats(3)->m_strLabel1, "HDR1ZLIB.LABEL");
+}
+
+TEST_F(ListingTest, ProgressIsTakenOverRangedAndTakenDown)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Blocks(4, 100).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    const docfix::ProgressLog& log = progress.log;
+    EXPECT_EQ(log.captions, (Rows{"Reading: " + ImagePath(), CBlockListing::kProgressCaption}));
+    ASSERT_GE(log.positions.size(), 6u);
+    // SetPosition(0) on taking over, then one position per chunk.
+    EXPECT_EQ(std::vector<int>(log.positions.end() - 6, log.positions.end()), (std::vector<int>{0, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(log.destroyed, 1);
+    EXPECT_EQ(log.deleted, 1);
+    EXPECT_EQ(Doc().m_pProgressDlg, nullptr);
+}
+
+TEST_F(ListingTest, EmptyTapeHasNoRowsAndStillTakesTheProgressDown)
+{
+    ASSERT_TRUE(OpenAndList(std::vector<std::uint8_t>{}));
+    EXPECT_EQ(listing.RowCount(), 0);
+    EXPECT_EQ(progress.log.destroyed, 1);
+    EXPECT_EQ(progress.log.deleted, 1);
+    EXPECT_EQ(listing.ColumnText(0, 0), "");
+    EXPECT_EQ(listing.RowChunk(0), -1);
+}
+
+TEST_F(ListingTest, CancelKeepsTheRowsSoFarAndWritesTheCurrentFileBack)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(10).Block(20).TapeMark().Block(30).Block(40).TapeMark().Block(50).TapeMark();
+    const std::string path = dir.Write("tape.aws", Build(spec).bytes);
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    // Cancel at the listing's fifth poll, before chunk 4.
+    progress.log.cancelAtPoll = progress.log.polls + 5;
+
+    EXPECT_FALSE(listing.Populate(Doc()));
+
+    EXPECT_TRUE(listing.WasCancelled());
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|10 bytes", "File: 1|Block: 2|20 bytes", kTapeMark,
+                                "File: 2|Block: 1|30 bytes"}));
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 30);
+    EXPECT_EQ(Doc().GetFileStats(1)->m_nBlockBytes, 30);
+    EXPECT_EQ(Doc().GetFileStats(2)->m_nBlockBytes, 0);
+    EXPECT_EQ(progress.log.destroyed, 1);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(ListingTest, ARebuildStartsAfresh)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Ascii().Hdr("FIRST").TapeMark().Block(10);
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+    ASSERT_EQ(listing.LabeledFiles().Size(), 1u);
+
+    TapeSpec other(Format::Aws);
+    other.Block(7);
+    ASSERT_TRUE(OpenAndList(Build(other), "other.aws"));
+    EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|7 bytes"}));
+    EXPECT_EQ(listing.LabeledFiles().Size(), 0u);
+}
