@@ -73,7 +73,6 @@ std::string CLocale::Group(const std::string& digits) const
     // Group sizes from the right, as localeconv() describes them: each entry
     // is the size of the next group, the last one repeats, CHAR_MAX ends the
     // grouping.
-    std::string result;
     std::size_t end = digits.size();
     std::size_t index = 0;
     int size = 0;
@@ -88,8 +87,7 @@ std::string CLocale::Group(const std::string& digits) const
         groups.insert(0, m_thousandsSep + digits.substr(end - static_cast<std::size_t>(size), static_cast<std::size_t>(size)));
         end -= static_cast<std::size_t>(size);
     }
-    result = digits.substr(0, end) + groups;
-    return result;
+    return digits.substr(0, end) + groups;
 }
 
 std::string CLocale::FormatNumber(std::int32_t value) const { return FormatNumber(static_cast<std::int64_t>(value)); }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -148,6 +149,30 @@ TEST(Locale, DefaultWithUnknownLocaleFallsBackToPlainDigits)
     EXPECT_EQ(locale.ThousandsSep(), "");
     EXPECT_EQ(locale.DecimalPoint(), ".");
     EXPECT_EQ(locale.FormatNumber(-1234567), "-1234567");
+}
+
+// The user's own conventions reach the default constructor: a German locale,
+// compiled for this test into a private folder, gives "." and ",".
+TEST(Locale, DefaultFollowsTheEnvironmentsLocale)
+{
+    char folder[] = "/tmp/ordavis-locale-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string command =
+        std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const bool compiled = std::system(command.c_str()) == 0;
+    std::optional<CLocale> locale;
+    if (compiled) {
+        ScopedEnv path("LOCPATH", folder);
+        ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+        locale.emplace();
+    }
+    std::filesystem::remove_all(folder);
+    if (!compiled)
+        GTEST_SKIP() << "localedef cannot build de_DE here";
+    EXPECT_EQ(locale->ThousandsSep(), ".");
+    EXPECT_EQ(locale->DecimalPoint(), ",");
+    EXPECT_EQ(locale->FormatNumber(std::int64_t{-1234567}), "-1.234.567");
+    EXPECT_EQ(locale->FormatNumber(1234.5, -1), "1.234,50");
 }
 
 TEST(Locale, ProgramLocaleIsOneObjectThatCanBeReplaced)
