@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tape/ChunkWalker.h"
+
 namespace fixertest {
 
 namespace {
@@ -54,15 +56,17 @@ std::vector<sock_filter> FilterFor(EInjectedFault fault)
         prog.push_back(BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 3, 0, 1));
         prog.push_back(BPF_STMT(BPF_RET | BPF_K, kFailWithEio));
         break;
-    case EInjectedFault::EveryRead:
-        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pread64, 0, 1));
+    case EInjectedFault::RecognitionRead:
+        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pread64, 0, 3));
+        prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgLow(2)));
+        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 12, 0, 1));
         prog.push_back(BPF_STMT(BPF_RET | BPF_K, kFailWithEio));
         break;
-    case EInjectedFault::ReadBeyondFirstByte:
-        // Test images stay below 4 GiB, so the offset's low word tells.
-        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pread64, 0, 3));
-        prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgLow(3)));
-        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0));
+    case EInjectedFault::AwsWalkRead:
+        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pread64, 0, 4));
+        prog.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, ArgLow(2)));
+        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 6, 1, 0));
+        prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(CChunkWalker::kBufferSize), 0, 1));
         prog.push_back(BPF_STMT(BPF_RET | BPF_K, kFailWithEio));
         break;
     }

@@ -13,8 +13,12 @@ enum class EInjectedFault {
     None,
     Truncate,            // every ftruncate
     WriteToFile,         // every write to a descriptor other than 0, 1, 2
-    EveryRead,           // every pread (the fixer reads images only that way)
-    ReadBeyondFirstByte  // every pread at an offset other than 0
+    // The fixer reads images only with pread: 12 bytes to recognise a
+    // format, then headers out of 1 MiB buffers or one header at a time. The
+    // read faults match those sizes, so that the dynamic loader's own reads
+    // before main() go through.
+    RecognitionRead,  // every pread of 12 bytes
+    AwsWalkRead       // every pread of a buffer or of a 6-byte header
 };
 
 struct CFixerResult {
