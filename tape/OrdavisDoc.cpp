@@ -290,17 +290,23 @@ bool COrdavisDoc::ScanTape(const std::string& path)
         }
 
         const std::int64_t position = walker.Position();
-        ++chunksSincePoll;
-        if (position >= nextPercentAt || chunksSincePoll >= kChunksPerPoll) {
+        bool poll = ++chunksSincePoll >= kChunksPerPoll;
+        if (position >= nextPercentAt) {
             const int percent =
                 fileSize > 0 ? static_cast<int>(static_cast<double>(position) / static_cast<double>(fileSize) * 100.0)
                              : 0;
             if (percent != shownPercent) {
                 m_pProgressDlg->SetPosition(percent);
                 shownPercent = percent;
+                poll = true;
+                // Where the next percentage begins, give or take rounding.
                 nextPercentAt =
                     static_cast<std::int64_t>(static_cast<double>(percent + 1) * static_cast<double>(fileSize) / 100.0);
+            } else {
+                nextPercentAt = position + 1;
             }
+        }
+        if (poll) {
             chunksSincePoll = 0;
             m_nCancel = m_pProgressDlg->PollCancel();
             if (m_nCancel != 0)
