@@ -1,0 +1,195 @@
+// Which files a run looks at: patterns, /s recursion, several file arguments,
+// hidden files, and the entries that are skipped (directories without /s,
+// FIFOs, devices, links to directories).
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/builder/TapeBuilder.h"
+#include "tests/fixer/FixerProcess.h"
+#include "tests/fixer/ScratchDir.h"
+
+namespace fixertest {
+namespace {
+
+Bytes IntactTape()
+{
+    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
+    spec.Block(120, tapebuild::Fill::Text).TapeMark();
+    return tapebuild::Build(spec).bytes;
+}
+
+Bytes BrokenTape()
+{
+    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
+    spec.Block(120, tapebuild::Fill::Text).TapeMark();
+    return tapebuild::Build(spec).AppendBytes({1, 2, 3}).bytes;
+}
+
+// Broken images at these places; the listing shows which were repaired.
+void WriteBroken(const CScratchDir& dir, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        dir.Write(name, BrokenTape());
+}
+
+std::string Repaired(const CScratchDir& dir, const std::vector<std::string>& names)
+{
+    std::string lines;
+    for (const std::string& name : names)
+        lines += "!! " + dir.Path(name) + "\n";
+    return lines;
+}
+
+TEST(FixerWalk, StarWithSubdirsEntersEveryDirectory)
+{
+    CScratchDir dir;
+    const std::vector<std::string> all = {"other.dir/x.het", "sub/deeper/deep.aws", "sub/inner.aws", "top.aws"};
+    WriteBroken(dir, all);
+
+    const CFixerResult flat = RunFixer({"/r", "*"}, dir.Root());
+    EXPECT_EQ(flat.out, "/r " + dir.Path("top.aws") + "\n");
+    EXPECT_EQ(flat.exitCode, 1);
+
+    // Depth first, each directory's entries in name order.
+    const CFixerResult r = RunFixer({"/s", "*"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, all));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 4);
+    for (const std::string& name : all)
+        EXPECT_EQ(dir.Read(name), IntactTape()) << name;
+}
+
+TEST(FixerWalk, PatternWithSubdirsEntersOnlyMatchingDirectories)
+{
+    CScratchDir dir;
+    WriteBroken(dir, {"box.aws/in.aws", "box.aws/in.het", "box.aws/nested.aws/n.aws", "box.aws/plain/p.aws",
+                      "sub/inner.aws", "top.aws"});
+    const CFixerResult r = RunFixer({"/s", "*.aws"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {"box.aws/in.aws", "box.aws/nested.aws/n.aws", "top.aws"}));
+    EXPECT_EQ(r.exitCode, 3);
+    for (const char* untouched : {"box.aws/in.het", "box.aws/plain/p.aws", "sub/inner.aws"})
+        EXPECT_EQ(dir.Read(untouched), BrokenTape()) << untouched;
+}
+
+TEST(FixerWalk, PatternWithADirectoryPartAppliesAtEveryLevel)
+{
+    CScratchDir dir;
+    WriteBroken(dir, {"tapes/a.aws", "tapes/old/b.aws", "tapes/old/older/c.aws", "tapes/old/notes.txt"});
+    // An absolute pattern, run from another directory.
+    const CFixerResult r = RunFixer({"/s", "/r", dir.Path("tapes") + "/*"}, "/");
+    EXPECT_EQ(r.out, "/r " + dir.Path("tapes/a.aws") + "\n/r " + dir.Path("tapes/old/b.aws") + "\n/r " +
+                         dir.Path("tapes/old/notes.txt") + "\n/r " + dir.Path("tapes/old/older/c.aws") + "\n");
+    EXPECT_EQ(r.exitCode, 4);
+    // A relative one with a directory part.
+    const CFixerResult rel = RunFixer({"/s", "tapes/*.aws"}, dir.Root());
+    EXPECT_EQ(rel.out, Repaired(dir, {"tapes/a.aws"}));
+    const CFixerResult star = RunFixer({"/s", "tapes/*"}, dir.Root());
+    EXPECT_EQ(star.out, Repaired(dir, {"tapes/old/b.aws", "tapes/old/notes.txt", "tapes/old/older/c.aws"}));
+}
+
+TEST(FixerWalk, DirectoriesAreNeverProcessedAsFiles)
+{
+    CScratchDir dir;
+    dir.MakeDir("looks.aws");
+    WriteBroken(dir, {"looks.aws/inside.aws"});
+    const CFixerResult r = RunFixer({"/v", "looks.aws"}, dir.Root());
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(dir.Read("looks.aws/inside.aws"), BrokenTape());
+}
+
+TEST(FixerWalk, HiddenFilesAreProcessed)
+{
+    CScratchDir dir;
+    WriteBroken(dir, {".hidden.aws", ".config/tape.aws", "visible.aws"});
+    const CFixerResult r = RunFixer({"/s", "*"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {".config/tape.aws", ".hidden.aws", "visible.aws"}));
+    EXPECT_EQ(r.exitCode, 3);
+}
+
+TEST(FixerWalk, MatchingIsCaseSensitive)
+{
+    CScratchDir dir;
+    WriteBroken(dir, {"lower.aws", "UPPER.AWS"});
+    const CFixerResult r = RunFixer({"*.aws"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {"lower.aws"}));
+    EXPECT_EQ(dir.Read("UPPER.AWS"), BrokenTape());
+}
+
+TEST(FixerWalk, FifosDevicesAndLinksToDirectoriesAreSkipped)
+{
+    CScratchDir dir;
+    WriteBroken(dir, {"real.aws", "sub/inner.aws"});
+    ASSERT_EQ(::mkfifo(dir.Path("pipe.aws").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", dir.Path("null.aws").c_str()), 0);
+    // Links back up the tree: following them would never end.
+    ASSERT_EQ(::symlink("..", dir.Path("sub/loop.aws").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Root().c_str(), dir.Path("root.aws").c_str()), 0);
+    // A link to a regular file is processed like the file.
+    ASSERT_EQ(::symlink("real.aws", dir.Path("to-real.aws").c_str()), 0);
+
+    const CFixerResult r = RunFixer({"/s", "/v", "*"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {"real.aws", "sub/inner.aws"}) + "OK " + dir.Path("to-real.aws") + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(FixerWalk, SeveralFileArgumentsInTheirOrder)
+{
+    CScratchDir dir;
+    WriteBroken(dir, {"a.aws", "b.het", "c.fkt", "d.aws"});
+    const CFixerResult r = RunFixer({"/v", "d.aws", "*.het", "missing.aws", "a.aws", "a.aws"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {"d.aws", "b.het", "a.aws"}) + "OK " + dir.Path("a.aws") + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(dir.Read("c.fkt"), BrokenTape());
+}
+
+TEST(FixerWalk, VeryDeepTreeIsWalkedToTheBottom)
+{
+    CScratchDir dir;
+    std::string deep;
+    for (int i = 0; i < 1000; ++i)
+        deep += "d/";
+    WriteBroken(dir, {deep + "bottom.aws", "top.aws"});
+    const CFixerResult r = RunFixer({"/s", "*"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {deep + "bottom.aws", "top.aws"}));
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(FixerWalk, TreeDeeperThanAPathCanNameEndsQuietly)
+{
+    // Paths below some depth are longer than the system accepts: those
+    // directories cannot be searched and match nothing; the run still ends.
+    CScratchDir dir;
+    // Built one level at a time through directory descriptors, since the
+    // full path soon becomes too long to use.
+    const std::string name(200, 'n');
+    int at = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(::mkdirat(at, name.c_str(), 0755), 0);
+        const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(at);
+        ASSERT_GE(next, 0);
+        at = next;
+    }
+    const Bytes broken = BrokenTape();
+    const int fd = ::openat(at, "lost.aws", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::close(at);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, broken.data(), broken.size()), static_cast<ssize_t>(broken.size()));
+    ::close(fd);
+    WriteBroken(dir, {"top.aws"});
+
+    const CFixerResult r = RunFixer({"/s", "*"}, dir.Root());
+    EXPECT_EQ(r.out, Repaired(dir, {"top.aws"}));
+    EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace fixertest
