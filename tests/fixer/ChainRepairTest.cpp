@@ -24,6 +24,9 @@ struct RepairCase {
     Bytes repaired;  // what a repair leaves; for the other verdicts the input
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
+
 Bytes Prefix(const Image& image, std::uint64_t size)
 {
     return Bytes(image.bytes.begin(), image.bytes.begin() + static_cast<std::ptrdiff_t>(size));

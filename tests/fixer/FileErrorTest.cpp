@@ -229,6 +229,9 @@ struct WriteFault {
     Bytes image;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WriteFault& c, std::ostream* os) { *os << c.name; }
+
 class FixerWriteError : public ::testing::TestWithParam<WriteFault> {};
 
 TEST_P(FixerWriteError, IsReportedAndNotListedAsRepaired)

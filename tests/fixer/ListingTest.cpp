@@ -44,9 +44,13 @@ struct CThreeFiles {
 enum class EListed { Nothing, Broken, All, Spinner };
 
 struct ListingCase {
+    std::string name;
     std::vector<std::string> options;
     EListed listed;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
 
 class FixerListing : public ::testing::TestWithParam<ListingCase> {};
 
@@ -74,20 +78,20 @@ TEST_P(FixerListing, ListsWhatTheLastOutputOptionAsks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, FixerListing,
-                         ::testing::Values(ListingCase{{}, EListed::Broken},                //
-                                           ListingCase{{"/v"}, EListed::All},               //
-                                           ListingCase{{"/q"}, EListed::Nothing},           //
-                                           ListingCase{{"/p"}, EListed::Spinner},           //
-                                           ListingCase{{"/v", "/q"}, EListed::Nothing},     //
-                                           ListingCase{{"/q", "/v"}, EListed::All},         //
-                                           ListingCase{{"/p", "/v"}, EListed::All},         //
-                                           ListingCase{{"/v", "/p"}, EListed::Spinner},     //
-                                           ListingCase{{"/p", "/q"}, EListed::Nothing},     //
-                                           ListingCase{{"/q", "/p"}, EListed::Spinner},     //
-                                           ListingCase{{"/r"}, EListed::Broken},            //
-                                           ListingCase{{"/r", "/v"}, EListed::All},         //
-                                           ListingCase{{"/r", "/q"}, EListed::Nothing},     //
-                                           ListingCase{{"-V", "/k", "/s"}, EListed::All}));
+                         ::testing::Values(ListingCase{"NoOption", {}, EListed::Broken},                //
+                                           ListingCase{"Verbose", {"/v"}, EListed::All},               //
+                                           ListingCase{"Quiet", {"/q"}, EListed::Nothing},           //
+                                           ListingCase{"Progress", {"/p"}, EListed::Spinner},           //
+                                           ListingCase{"VerboseThenQuiet", {"/v", "/q"}, EListed::Nothing},     //
+                                           ListingCase{"QuietThenVerbose", {"/q", "/v"}, EListed::All},         //
+                                           ListingCase{"ProgressThenVerbose", {"/p", "/v"}, EListed::All},         //
+                                           ListingCase{"VerboseThenProgress", {"/v", "/p"}, EListed::Spinner},     //
+                                           ListingCase{"ProgressThenQuiet", {"/p", "/q"}, EListed::Nothing},     //
+                                           ListingCase{"QuietThenProgress", {"/q", "/p"}, EListed::Spinner},     //
+                                           ListingCase{"ReadOnly", {"/r"}, EListed::Broken},            //
+                                           ListingCase{"ReadOnlyVerbose", {"/r", "/v"}, EListed::All},         //
+                                           ListingCase{"ReadOnlyQuiet", {"/r", "/q"}, EListed::Nothing},     //
+                                           ListingCase{"VerboseKeepGoingSubdirs", {"-V", "/k", "/s"}, EListed::All}));
 
 TEST(FixerExitStatus, CountsBrokenFilesRepairedOrNot)
 {

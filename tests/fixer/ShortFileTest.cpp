@@ -17,6 +17,9 @@ struct ShortFile {
     Bytes left;          // what the file holds afterwards
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ShortFile& c, std::ostream* os) { *os << c.name; }
+
 const Bytes kTapeMark = {0x00, 0x00, 0x00, 0x00, 0x40, 0x00};
 
 std::vector<ShortFile> Cases()

@@ -99,9 +99,13 @@ TEST(FixerUsage, NoArgumentsIsAMissingFileArgument)
 }
 
 struct CommandLineError {
+    std::string name;
     std::vector<std::string> args;
     std::string message;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CommandLineError& c, std::ostream* os) { *os << c.name; }
 
 class FixerCommandLineError : public ::testing::TestWithParam<CommandLineError> {};
 
@@ -121,21 +125,22 @@ TEST_P(FixerCommandLineError, PrintsTheErrorAndUsageAndTouchesNoFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FixerCommandLineError,
-    ::testing::Values(CommandLineError{{"/x", "a.aws"}, "Unknown option: /x"},
-                      CommandLineError{{"-x", "a.aws"}, "Unknown option: -x"},
-                      CommandLineError{{"-rk", "a.aws"}, "Unknown option: -rk"},
-                      CommandLineError{{"-", "a.aws"}, "Unknown option: -"},
-                      CommandLineError{{"/r", "--", "a.aws"}, "Unknown option: --"},
-                      CommandLineError{{"/r"}, "Missing 'file' argument"},
-                      CommandLineError{{"-v", "-q"}, "Missing 'file' argument"},
-                      CommandLineError{{"a.aws", "/r"}, "Unknown argument: /r"},
-                      CommandLineError{{"a.aws", "-k"}, "Unknown argument: -k"},
-                      CommandLineError{{"a.aws", "b.aws", "-V"}, "Unknown argument: -V"},
-                      CommandLineError{{"/r", "a.aws", "/?"}, "Unknown argument: /?"},
+    ::testing::Values(CommandLineError{"UnknownSlashOption", {"/x", "a.aws"}, "Unknown option: /x"},
+                      CommandLineError{"UnknownDashOption", {"-x", "a.aws"}, "Unknown option: -x"},
+                      CommandLineError{"TwoLettersInOneOption", {"-rk", "a.aws"}, "Unknown option: -rk"},
+                      CommandLineError{"LoneDash", {"-", "a.aws"}, "Unknown option: -"},
+                      CommandLineError{"DoubleDash", {"/r", "--", "a.aws"}, "Unknown option: --"},
+                      CommandLineError{"OnlyOptions", {"/r"}, "Missing 'file' argument"},
+                      CommandLineError{"OnlyOutputOptions", {"-v", "-q"}, "Missing 'file' argument"},
+                      CommandLineError{"SlashOptionAfterFile", {"a.aws", "/r"}, "Unknown argument: /r"},
+                      CommandLineError{"DashOptionAfterFile", {"a.aws", "-k"}, "Unknown argument: -k"},
+                      CommandLineError{"OptionAfterSecondFile", {"a.aws", "b.aws", "-V"}, "Unknown argument: -V"},
+                      CommandLineError{"QuestionMarkAfterFile", {"/r", "a.aws", "/?"}, "Unknown argument: /?"},
                       // The first surplus option is named, not the last.
-                      CommandLineError{{"a.aws", "-x", "/y"}, "Unknown argument: -x"},
+                      CommandLineError{"FirstSurplusOptionNamed", {"a.aws", "-x", "/y"}, "Unknown argument: -x"},
                       // /? ends parsing only where options are read.
-                      CommandLineError{{"/q", "/z", "/?"}, "Unknown option: /z"}));
+                      CommandLineError{"UnknownBeforeQuestionMark", {"/q", "/z", "/?"}, "Unknown option: /z"}),
+    [](const ::testing::TestParamInfo<CommandLineError>& info) { return info.param.name; });
 
 TEST(FixerUsage, OptionLettersIgnoreCase)
 {
