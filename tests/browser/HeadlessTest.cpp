@@ -1,0 +1,348 @@
+// The headless report commands: command line, streams, exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <optional>
+
+#include "browser/HeadlessCommands.h"
+#include "browser/InterruptCancel.h"
+#include "browser/TerminalLine.h"
+#include "browser/TerminalMessageSink.h"
+#include "browser/TerminalProgress.h"
+#include "platform/ErrorCodes.h"
+#include "platform/File.h"
+#include "tape/BlockDetails.h"
+#include "tape/TapeSummary.h"
+#include "tests/browser/ListingFixture.h"
+
+using namespace tapebuild;
+using Kind = CHeadlessCommand::EKind;
+
+namespace {
+
+// A temporary stream whose contents can be read back.
+class CapturedStream {
+public:
+    CapturedStream() : m_file(std::tmpfile()) {}
+    ~CapturedStream() { std::fclose(m_file); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+
+    [[nodiscard]] std::FILE* Get() const { return m_file; }
+    [[nodiscard]] std::string Text() const
+    {
+        std::fflush(m_file);
+        std::rewind(m_file);
+        std::string text;
+        char buffer[4096];
+        std::size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, m_file)) > 0)
+            text.append(buffer, got);
+        return text;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+std::string WithoutCarriageReturns(std::string text)
+{
+    std::erase(text, '\r');
+    return text;
+}
+
+std::string OpenErrorText(const std::string& path, const std::string& message)
+{
+    return "  ERROR\nAn error occurred opening or accessing the file:\n\n   \"" + path + "\"\n\nMessage:\n\n   " +
+           message + "\n";
+}
+
+}  // namespace
+
+TEST(HeadlessCommandLineTest, ParsesTheCommands)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Kind kind;
+        std::string image;
+        std::int32_t row;
+    };
+    const Case cases[] = {
+        {{"--help"}, Kind::Help, "", 0},
+        {{"--summary", "a.aws"}, Kind::Summary, "a.aws", 0},
+        {{"--list", "b.het"}, Kind::List, "b.het", 0},
+        {{"--details", "17", "c.fkt"}, Kind::Details, "c.fkt", 17},
+        {{"--details", "0", "--odd-name"}, Kind::Details, "--odd-name", 0},
+    };
+    for (const Case& c : cases) {
+        const CHeadlessCommand command = ParseHeadlessCommandLine(c.args);
+        EXPECT_EQ(command.error, "") << c.args[0];
+        EXPECT_EQ(command.kind, c.kind) << c.args[0];
+        EXPECT_EQ(command.image, c.image) << c.args[0];
+        EXPECT_EQ(command.row, c.row) << c.args[0];
+    }
+}
+
+TEST(HeadlessCommandLineTest, RejectsBadCommandLines)
+{
+    const std::vector<std::string> bad[] = {
+        {},
+        {"--summary"},
+        {"--summary", "a", "b"},
+        {"--list"},
+        {"--details", "3"},
+        {"--details", "x", "img"},
+        {"--details", "-1", "img"},
+        {"--details", "3x", "img"},
+        {"--details", "99999999999", "img"},
+        {"--help", "more"},
+        {"--print", "img"},
+        {"image.aws", "--summary"},
+    };
+    for (const auto& args : bad) {
+        const CHeadlessCommand command = ParseHeadlessCommandLine(args);
+        EXPECT_NE(command.error, "") << (args.empty() ? "(none)" : args[0]);
+        EXPECT_EQ(command.kind, Kind::None);
+    }
+}
+
+TEST(HeadlessCommandLineTest, OptionsSelectTheHeadlessCommands)
+{
+    EXPECT_FALSE(IsHeadlessCommandLine({}));
+    EXPECT_FALSE(IsHeadlessCommandLine({"tape.aws"}));
+    EXPECT_TRUE(IsHeadlessCommandLine({"--summary", "tape.aws"}));
+    EXPECT_TRUE(IsHeadlessCommandLine({"--help"}));
+}
+
+class HeadlessTest : public listingfix::ListingTest {
+protected:
+    int Run(const std::vector<std::string>& args, CProgressFactory* progressFactory = nullptr)
+    {
+        CHeadlessStreams streams;
+        streams.out = out.Get();
+        streams.err = err.Get();
+        return RunHeadless(args, settings, streams, progressFactory);
+    }
+    std::string Write(const Image& image, const std::string& name = "tape.aws")
+    {
+        return dir.Write(name, image.bytes);
+    }
+
+    CapturedStream out;
+    CapturedStream err;
+};
+
+TEST_F(HeadlessTest, SummaryPrintsTheReportWithPlainLineEnds)
+{
+    TapeSpec spec(Format::HetZlib);
+    spec.Ascii().Vol1("V00001").Hdr("DATA.SET").TapeMark().Blocks(3, 800, Fill::Text).TapeMark().Eof("DATA.SET")
+        .TapeMark().TapeMark();
+    const std::string path = Write(Build(spec), "tape.het");
+
+    EXPECT_EQ(Run({"--summary", path}), kExitOk);
+
+    ASSERT_TRUE(OpenAndList(Build(spec), "tape.het"));
+    EXPECT_EQ(out.Text(), WithoutCarriageReturns(TapeSummaryText(Doc(), listing)));
+    EXPECT_NE(out.Text().find("    Total Logical Files:                  1\n"), std::string::npos);
+    EXPECT_EQ(err.Text(), "");
+}
+
+TEST_F(HeadlessTest, ListPrintsOneLinePerRow)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(80).Block(4000).TapeMark().Block(70000).TapeMark().TapeMark();
+    EXPECT_EQ(Run({"--list", Write(Build(spec))}), kExitOk);
+    EXPECT_EQ(out.Text(),
+              "File: 1\tBlock: 1\t80 bytes\n"
+              "File: 1\tBlock: 2\t4,000 bytes\n"
+              "*******\t(tapemark)\t*******\n"
+              "File: 2\tBlock: 1\t70,000 bytes\n"
+              "*******\t(tapemark)\t*******\n"
+              "*******\t(tapemark)\t*******\n");
+    EXPECT_EQ(err.Text(), "");
+}
+
+TEST_F(HeadlessTest, DetailsPrintsTheReportOfOneRow)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(10).TapeMark().Block(150000);
+    const std::string path = Write(Build(spec));
+    EXPECT_EQ(Run({"--details", "2", path}), kExitOk);
+
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    listing.Populate(Doc());
+    const std::string expected = BlockDetailsText(Doc(), listing, 2, 150000);
+    EXPECT_EQ(out.Text(), WithoutCarriageReturns(expected));
+    EXPECT_EQ(out.Text().substr(path.size(), 56), "\n\nFile: 2   Block: 1    Len: 150,000 bytes   (249F0 hex)");
+}
+
+TEST_F(HeadlessTest, DetailsOfARowBeyondTheListIsABadCommandLine)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(10).TapeMark();
+    EXPECT_EQ(Run({"--details", "2", Write(Build(spec))}), kExitBadCommandLine);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(), "Ordavis64: --details: row 2 is not in the list, which has 2 rows\n");
+}
+
+TEST_F(HeadlessTest, ImagesThatCannotBeOpenedExitWithOne)
+{
+    const std::string missing = dir.Path("missing.aws");
+    EXPECT_EQ(Run({"--summary", missing}), kExitCannotOpen);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(), OpenErrorText(missing, platform::ErrorText(platform::kErrorFileNotFound)));
+}
+
+TEST_F(HeadlessTest, UnsupportedFormatExitsWithOne)
+{
+    const std::string path = dir.Write("text.aws", {'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(Run({"--list", path}), kExitCannotOpen);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(),
+              OpenErrorText(path, "Unsupported file format: is neither Flex FakeTape format nor AWS/HET/BusTech format."));
+}
+
+TEST_F(HeadlessTest, ImageHeldByAnotherProgramExitsWithOne)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(10);
+    const std::string path = Write(Build(spec));
+    platform::File holder;
+    ASSERT_TRUE(holder.OpenExclusive(path, platform::Access::ReadWrite));
+
+    EXPECT_EQ(Run({"--summary", path}), kExitCannotOpen);
+    EXPECT_EQ(err.Text(), OpenErrorText(path, platform::ErrorText(platform::kErrorSharingViolation)));
+}
+
+TEST_F(HeadlessTest, WarningsGoToTheErrorStreamAndTheReportStillComes)
+{
+    TapeSpec spec(Format::HetZlib);
+    spec.Blocks(3, 800, Fill::Text).TapeMark().Block(800, Fill::Text);
+    Image image = Build(spec);
+    image.CorruptCompressedData(1).CutInsideHeader(4);
+    const std::string path = Write(image, "tape.het");
+
+    EXPECT_EQ(Run({"--list", path}), kExitOk);
+    EXPECT_EQ(out.Text(),
+              "File: 1\tBlock: 1\t800 bytes\n"
+              "File: 1\tBlock: 2\t(error)\n"
+              "File: 1\tBlock: 3\t800 bytes\n"
+              "*******\t(tapemark)\t*******\n");
+    const std::string warning =
+        "  *WARNING*\nAn error occurred opening or accessing the file:\n\n   \"" + path +
+        "\"\n\nMessage:\n\n   The data is invalid.\n\nFile open processing aborted. The tape appears to be damaged.\n"
+        "Attempting to use this tape may produce unpredictable results.\n"
+        "Not all data will be displayed. Only valid data will be shown.\n";
+    EXPECT_EQ(err.Text(), warning + "Ordavis64\nWarning: Decompression error encountered on one or more blocks.\n");
+}
+
+TEST_F(HeadlessTest, BadCommandLinesExitWithTwoAndTheUsage)
+{
+    EXPECT_EQ(Run({"--details", "x", "tape.aws"}), kExitBadCommandLine);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(), "Ordavis64: --details: ROW must be a row number from 0 up, not \"x\"\n\n" + HeadlessUsageText());
+}
+
+TEST_F(HeadlessTest, HelpListsTheCommands)
+{
+    EXPECT_EQ(Run({"--help"}), kExitOk);
+    EXPECT_EQ(out.Text(), HeadlessUsageText());
+    for (const char* command : {"--summary IMAGE", "--list IMAGE", "--details ROW IMAGE", "--help"})
+        EXPECT_NE(out.Text().find(command), std::string::npos) << command;
+    EXPECT_EQ(err.Text(), "");
+}
+
+TEST_F(HeadlessTest, CancelDuringTheScanFailsTheOpen)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Blocks(10, 100);
+    const std::string path = Write(Build(spec));
+    progress.log.cancelAtPoll = 3;
+
+    EXPECT_EQ(Run({"--summary", path}, &progress), kExitCannotOpen);
+    EXPECT_EQ(out.Text(), "");
+    EXPECT_EQ(err.Text(), OpenErrorText(path, platform::ErrorText(platform::kErrorOperationAborted)));
+}
+
+TEST_F(HeadlessTest, CancelDuringTheListingKeepsTheRowsSoFar)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Blocks(10, 100);
+    const std::string path = Write(Build(spec));
+    progress.log.cancelAtPoll = 10 + 4;  // the scan polls once per chunk
+
+    EXPECT_EQ(Run({"--list", path}, &progress), kExitOk);
+    EXPECT_EQ(out.Text(), "File: 1\tBlock: 1\t100 bytes\nFile: 1\tBlock: 2\t100 bytes\nFile: 1\tBlock: 3\t100 bytes\n");
+}
+
+TEST(TerminalLineTest, RewritesOneLineInPlace)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), true);
+    line.Show("Reading: a  5%");
+    line.Show("Reading: a  5%");
+    line.Show("x 7%");
+    line.Clear();
+    line.Clear();
+    EXPECT_EQ(stream.Text(), "\rReading: a  5%\rx 7%          \b\b\b\b\b\b\b\b\b\b\r    \r");
+}
+
+TEST(TerminalLineTest, WritesNothingWhenNotATerminal)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), false);
+    line.Show("Reading: a  5%");
+    line.Clear();
+    EXPECT_EQ(stream.Text(), "");
+}
+
+TEST(TerminalProgressTest, ShowsCaptionAndPercentageOnlyWhenTheyChange)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), true);
+    CTerminalProgressFactory factory(line, false);
+    std::unique_ptr<CProgressJob> job = factory.Open("Reading: t.aws");
+    job->SetPosition(1);  // of 0..100
+    job->SetPosition(1);
+    job->SetCaption(" Calculating block sizes...");
+    job->SetPosition(0);
+    job->SetBounds(0, 2000);
+    job->SetPosition(1000);
+    job->SetPosition(1001);
+    job->SetPosition(2000);
+    job->DestroyWindow();
+    job->SetPosition(3);
+
+    EXPECT_EQ(stream.Text(),
+              "\rReading: t.aws  0%\rReading: t.aws  1%"
+              "\r Calculating block sizes...  1%\r Calculating block sizes...  0%"
+              "\r Calculating block sizes...  50%\r Calculating block sizes...  100%"
+              "\r                                 \r");
+}
+
+TEST(TerminalProgressTest, InterruptIsCancelWhileTheJobRuns)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), false);
+    CTerminalProgressFactory factory(line, true);
+    std::unique_ptr<CProgressJob> job = factory.Open("Reading: t.aws");
+    {
+        const CInterruptCancel interrupt;
+        EXPECT_EQ(job->PollCancel(), 0);
+        std::raise(SIGINT);
+        EXPECT_EQ(job->PollCancel(), 1);
+        EXPECT_EQ(job->PollCancel(), 0);
+    }
+}
+
+TEST(TerminalMessageSinkTest, ClearsTheProgressLineBeforeTheMessage)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), true);
+    CTerminalMessageSink sink(stream.Get(), line);
+    line.Show("ab 1%");
+    sink.ShowMessage(EMessageIcon::Warning, "  *WARNING*", "Two\nlines");
+    EXPECT_EQ(stream.Text(), "\rab 1%\r     \r  *WARNING*\nTwo\nlines\n\rab 1%");
+}
