@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the listing fuzzer with clang (AddressSanitizer and libFuzzer) in a
+# build directory of its own, makes a seed corpus with the tape builder, and
+# fuzzes for the given number of seconds (default 300).
+#   tests/fuzz/run-listing-fuzzer.sh [SECONDS] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-300}
+build=${2:-build-fuzz}
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DORDAVIS_BUILD_FUZZERS=ON -DORDAVIS_BUILD_BROWSER=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target listing_fuzzer tapebuild >/dev/null
+
+corpus="$build/listing-corpus"
+mkdir -p "$corpus"
+tb="$build/bin/tapebuild"
+seed() { local name=$1; shift; [ -f "$corpus/$name" ] || "$tb" "$@" "$corpus/$name" "${SEED_SPEC}"; }
+SEED_SPEC='vol1 V1; hdr A.B; tm; blocks 3x80 text; block 3000 text chunk 1000; tm; eof A.B; tm; tm'
+seed aws --format aws
+seed het-zlib --format het-zlib
+seed het-bzip2 --format het-bzip2
+seed bt-zlib --format bt-zlib
+seed bt-hw --format bt-hw
+seed ascii --format aws --ascii
+SEED_SPEC='blocks 3x100 pattern; tm; block 80 text; tm; tm'
+seed fkt --format fkt
+
+# The fuzz target writes its scratch image under /dev/shm; -rss_limit_mb
+# guards against a leak turning into a hang.
+"$build/bin/listing_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=2048 \
+  -print_final_stats=1
