@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "browser/HeadlessCommands.h"
+#include "browser/OrdavisApp.h"
 #include "browser/StoredSettings.h"
 
 int main(int argc, char** argv)
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
         streams.progressLine = ::isatty(STDERR_FILENO) != 0;
         return RunHeadless(args, ReadStoredSettings(), streams);
     }
+    // No option, or one image path: the window.
+    if (args.size() <= 1)
+        return RunBrowser(argc, argv);
     std::fputs(HeadlessUsageText().c_str(), stderr);
     return kExitBadCommandLine;
 }

@@ -1,0 +1,66 @@
+#pragma once
+// The browser application: everything before the main window shows and after
+// it closes. It reads the program-wide settings, owns the document, the main
+// window and the services the document reports through, processes the
+// command line (an optional tape image path) and writes the EBCDIC code page
+// back at exit.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tape/MessageSink.h"
+#include "tape/OrdavisDoc.h"
+
+class CMainFrame;
+class CProgressDlgFactory;
+
+class COrdavisApp {
+public:
+    static constexpr const char* kAppName = "Ordavis64";
+    static constexpr const char* kCompanyName = "Halvren";
+    static constexpr const char* kOpenFilter = "Emulated Tape File (*.aws *.het *.fkt)";
+    static constexpr const char* kDefTextCPKey = "Settings/DefTextCP";
+
+    // sink: where messages go; null gives message boxes. A QApplication must exist.
+    explicit COrdavisApp(CMessageSink* sink = nullptr);
+    ~COrdavisApp();
+    COrdavisApp(const COrdavisApp&) = delete;
+    COrdavisApp& operator=(const COrdavisApp&) = delete;
+
+    // Start-up: settings, document, main window, the command line (arguments
+    // without the program name: nothing or one image path, opened before the
+    // window shows). False when the image cannot be opened: the program then
+    // ends without showing the window. show: false keeps the window hidden
+    // (tests).
+    [[nodiscard]] bool InitInstance(const std::vector<std::string>& args, bool show = true);
+    // Writes "Settings"/"DefTextCP"; gives the exit status.
+    int ExitInstance();
+
+    // File Open and the recent-file list: empties the document and opens the
+    // image; the views follow either way (an image that fails to open leaves
+    // an empty document, never the rows of the previous tape).
+    bool OpenDocumentFile(const std::string& path);
+    // The Close command.
+    void CloseDocument();
+
+    [[nodiscard]] CMainFrame* MainFrame() const { return m_pFrame.get(); }
+    [[nodiscard]] COrdavisDoc* Document() const { return m_pDoc.get(); }
+    [[nodiscard]] const COrdavisSettings& Settings() const { return m_settings; }
+
+    int m_nAsciiCP = 0;
+    int m_nDefTextCP = 20924;
+
+private:
+    COrdavisSettings m_settings;
+    std::unique_ptr<CMessageSink> m_pOwnSink;
+    CMessageSink* m_pSink;
+    std::unique_ptr<CProgressDlgFactory> m_pProgress;
+    std::unique_ptr<COrdavisDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+// The window program: QApplication, start-up, event loop, exit. Gives the
+// exit status (non-zero when the image named on the command line cannot be
+// opened or the command line is not one image path).
+int RunBrowser(int argc, char** argv);

@@ -1,0 +1,81 @@
+#pragma once
+// The progress dialog of long jobs on the user-interface thread: a
+// percentage, a bar and Cancel. Modeless; while it is shown the owner window
+// is disabled, so no other command can start, and every position or cancel
+// call lets pending window events run so that the windows repaint and Cancel
+// can be pressed.
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+#include "tape/Progress.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class CProgressDlg final : public QDialog, public CProgressJob {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultWidth = 375;
+    static constexpr const char* kPlacementName = "CProgressDlg";
+
+    CProgressDlg();
+    ~CProgressDlg() override;
+
+    // Disables the owner (the main window when null) if it is enabled, then
+    // shows the dialog. Gives false, with the owner enabled again, when the
+    // dialog cannot be shown.
+    bool Open(QWidget* owner);
+
+    void SetCaption(const std::string& caption) override;
+    int SetBounds(int low, int high) override;
+    int SetStepSize(int step);
+    int SetPosition(int pos) override;
+    int MovePosition(int delta);
+    int StepOnce();
+    [[nodiscard]] int PollCancel() override;
+    void DestroyWindow() override;
+
+    // What the user sees, for tests.
+    [[nodiscard]] QString PercentText() const;
+    [[nodiscard]] int BarValue() const;
+    [[nodiscard]] QPushButton* CancelButton() const { return m_pCancel; }
+
+    // Cancel, Escape and the close box: remembered, the dialog stays open.
+    void reject() override;
+    // Enter: nothing.
+    void accept() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int MoveTo(int pos);
+    void ShowPercent();
+    static void PumpPendingMessages();
+    void EnableOwnerAgain();
+
+    CProgressState m_state;
+    int m_nStepSize = 10;
+    QLabel* m_pPercent = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pCancel = nullptr;
+    QPointer<QWidget> m_pOwner;
+    bool m_bOwnerDisabled = false;
+    bool m_bDestroyed = false;
+};
+
+// Opens a progress dialog for the tape scan, owned by the main window.
+class CProgressDlgFactory final : public CProgressFactory {
+public:
+    void SetOwner(QWidget* owner) { m_pOwner = owner; }
+    [[nodiscard]] std::unique_ptr<CProgressJob> Open(const std::string& caption) override;
+
+private:
+    QPointer<QWidget> m_pOwner;
+};
