@@ -26,6 +26,20 @@ public:
     // the error in platform::GetLastError().
     [[nodiscard]] bool ReadHeader(std::uint8_t* out, std::size_t* got);
 
+    // The fast path of ReadHeader for callers that walk millions of chunks:
+    // when the whole header at the current position is already in the
+    // buffer, moves past it and gives a pointer to it (valid until the next
+    // call); otherwise gives nullptr and leaves everything as it was, and
+    // ReadHeader must be called.
+    [[nodiscard]] const std::uint8_t* NextBufferedHeader()
+    {
+        const std::int64_t offset = m_position - m_bufStart;
+        if (offset < 0 || offset + static_cast<std::int64_t>(m_hdrSize) > static_cast<std::int64_t>(m_bufLen))
+            return nullptr;
+        m_position += static_cast<std::int64_t>(m_hdrSize);
+        return m_buffer.data() + offset;
+    }
+
     // Moves forward past len data bytes; a position beyond the end of the file
     // is allowed and makes the next header read give 0 bytes.
     void Skip(std::uint32_t len);
