@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "tape/ChunkInfo.h"
 
@@ -19,35 +20,34 @@ public:
     CChunkIndexTail& operator=(const CChunkIndexTail&) = delete;
 
     // Records one walked chunk of the given kind. Only a chunk that ends a
-    // block replaces the kept entry; segments of an unfinished block are not
-    // kept.
+    // block replaces the kept entry. It is kept as raw bytes, so the walk
+    // does no allocation and no virtual call per chunk; Last() makes the
+    // CChunkInfo when a repair asks for it.
     void Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file, bool isFakeTape, int kind)
     {
         if (!EndsBlock(kind))
             return;
-        // The header object is reused while the format stays the same, so a
-        // walk of millions of chunks allocates nothing per chunk.
-        if (m_hasEntry && m_last.m_pHdr && m_last.m_pHdr->IsFakeTape() == isFakeTape) {
-            m_last.m_nOffset = offset;
-            m_last.m_nFile = file;
-            m_last.m_pHdr->LoadHdr(raw);
-        } else {
-            m_last.SetChunk(offset, raw, file, isFakeTape);
-        }
+        m_offset = offset;
+        m_file = file;
+        m_isFakeTape = isFakeTape;
+        if (isFakeTape)
+            std::memcpy(m_raw, raw, 12);
+        else
+            std::memcpy(m_raw, raw, 6);
         m_hasEntry = true;
     }
 
     [[nodiscard]] bool IsEmpty() const { return !m_hasEntry; }
-    // The last chunk after which a block is complete; only when not empty.
-    [[nodiscard]] const CChunkInfo& Last() const { return m_last; }
 
-    void RemoveAll()
-    {
-        m_hasEntry = false;
-        m_last = CChunkInfo();
-    }
+    // The last chunk after which a block is complete; only when not empty.
+    [[nodiscard]] CChunkInfo Last() const { return CChunkInfo(m_offset, m_raw, m_file, m_isFakeTape); }
+
+    void RemoveAll() { m_hasEntry = false; }
 
 private:
-    CChunkInfo m_last;
+    std::int64_t m_offset = 0;
+    std::int32_t m_file = 0;
+    bool m_isFakeTape = false;
+    std::uint8_t m_raw[12] = {};
     bool m_hasEntry = false;
 };

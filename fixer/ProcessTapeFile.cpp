@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "fixer/KindMemo.h"
 #include "fixer/PrintMessage.h"
 #include "fixer/Spinner.h"
 #include "platform/ErrorCodes.h"
@@ -17,6 +18,22 @@ namespace {
 constexpr std::size_t kRecognitionSize = 12;
 
 enum class EWalkResult { Intact, Broken, ReadFailed };
+
+template <class THdr>
+std::uint16_t CurLenOf(const std::uint8_t* raw);
+
+// Little-endian, the first two bytes of the header.
+template <>
+std::uint16_t CurLenOf<CAWSChunkHdr>(const std::uint8_t* raw)
+{
+    return static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+}
+
+template <>
+std::uint16_t CurLenOf<CFKTChunkHdr>(const std::uint8_t* raw)
+{
+    return CFKTChunkHdr(raw).CurLen();
+}
 
 // Recognition by the first bytes, judged only by the bytes the file has: a
 // file too short to hold one whole header of its format is not a tape image.
@@ -37,33 +54,40 @@ bool RecogniseTape(const std::uint8_t* first, std::size_t got, bool* isFakeTape)
 
 // Walks the chain from the first byte, one header at a time, keeping in the
 // chunk index what a repair needs. The header class is a template argument so
-// that the calls per chunk are direct ones.
+// that the work per chunk needs no virtual call.
 template <class THdr>
 EWalkResult WalkChain(CFixerRun& run)
 {
-    CChunkWalker walker(run.fileHandle, THdr::kSize);
-    THdr hdr;
+    constexpr std::size_t kHdrSize = THdr::kSize;
+    constexpr bool kIsFakeTape = std::is_same_v<THdr, CFKTChunkHdr>;
+    CChunkWalker walker(run.fileHandle, kHdrSize);
+    CKindMemo<THdr> kinds;
+    std::uint8_t raw[kHdrSize];
     std::int32_t file = 0;
     for (;;) {
         run.CountHeader();
         if (run.progress)
             WriteSpinner(run.filesSeen, run.headersRead);
         const std::int64_t offset = walker.Position();
-        std::size_t got = 0;
-        if (!walker.ReadHeader(hdr.HdrBytes(), &got))
-            return EWalkResult::ReadFailed;
-        if (got == 0)
-            return EWalkResult::Intact;  // the chain ends exactly at or beyond the end of the file
-        if (got < THdr::kSize)
-            return EWalkResult::Broken;  // a header cut short by the end of the file
-        const int kind = hdr.ChunkKind();
+        const std::uint8_t* hdr = walker.NextBufferedHeader();
+        if (hdr == nullptr) {
+            std::size_t got = 0;
+            if (!walker.ReadHeader(raw, &got))
+                return EWalkResult::ReadFailed;
+            if (got == 0)
+                return EWalkResult::Intact;  // the chain ends exactly at or beyond the end of the file
+            if (got < kHdrSize)
+                return EWalkResult::Broken;  // a header cut short by the end of the file
+            hdr = raw;
+        }
+        const int kind = kinds.KindOf(hdr);
         if (kind == ckInvalid)
             return EWalkResult::Broken;
-        run.chunkIndex.Append(offset, hdr.HdrBytes(), file, std::is_same_v<THdr, CFKTChunkHdr>, kind);
+        run.chunkIndex.Append(offset, hdr, file, kIsFakeTape, kind);
         if (kind == ckTapeMark)
             ++file;
         else
-            walker.Skip(hdr.CurLen());
+            walker.Skip(CurLenOf<THdr>(hdr));
     }
 }
 

@@ -160,10 +160,47 @@ std::vector<RepairCase> NotTapeCases()
     };
 }
 
+// Images larger than the walker's 1 MiB buffer: headers that straddle the end
+// of a buffer, and large chunks (whose headers are read alone) mixed with small
+// ones (read out of a buffer).
+std::vector<RepairCase> BufferCases()
+{
+    std::vector<RepairCase> cases;
+    constexpr std::uint64_t kBuffer = 1u << 20;
+    for (const std::uint64_t startAt : {kBuffer - 3, kBuffer - 5, kBuffer - 1, kBuffer}) {
+        // 80-byte blocks up to just before the boundary, then one block sized
+        // so that the next header starts at startAt.
+        TapeSpec spec(Format::Aws);
+        const std::uint64_t blocks = (startAt - 200) / 86;
+        spec.Blocks(blocks, 80);
+        spec.Block(static_cast<std::size_t>(startAt - blocks * 86 - 6));
+        spec.Blocks(3, 80).TapeMark();
+        const Image tape = Build(spec);
+        const int straddling = static_cast<int>(blocks) + 1;
+        if (tape.chunks[static_cast<std::size_t>(straddling)].offset != startAt)
+            throw std::logic_error("boundary image not laid out as planned");
+        const std::string at = "HeaderAt1MiBMinus" + std::to_string(kBuffer - startAt);
+        cases.push_back(Intact(at, tape));
+        cases.push_back(CutBackTo(at + "Invalid", tape, Image(tape).InvalidateHeader(straddling), straddling - 1));
+        cases.push_back(CutBackTo(at + "NextInvalid", tape, Image(tape).InvalidateHeader(straddling + 1), straddling));
+        cases.push_back(CutBackTo(at + "CutInside", tape, Image(tape).CutAt(startAt + 2), straddling - 1));
+    }
+    TapeSpec mixed(Format::Aws);
+    mixed.Blocks(20, 65535).Blocks(30000, 80).Block(200000).Blocks(5, 80).TapeMark();
+    const Image mixedTape = Build(mixed);
+    const int last = static_cast<int>(mixedTape.chunks.size()) - 1;
+    cases.push_back(Intact("LargeThenSmallChunks", mixedTape));
+    cases.push_back(CutBackTo("LargeThenSmallChunksBrokenAtEnd", mixedTape, Image(mixedTape).AppendZeros(6), last));
+    cases.push_back(CutBackTo("LargeThenSmallChunksBrokenInTheMiddle", mixedTape, Image(mixedTape).InvalidateHeader(20000), 19999));
+    cases.push_back(CutBackTo("BrokenInsideSplitLargeBlock", mixedTape,
+                              Image(mixedTape).BreakSplitBlock(30020, 2), 30019));
+    return cases;
+}
+
 std::vector<RepairCase> AllCases()
 {
     std::vector<RepairCase> all;
-    for (auto* make : {&FormatCases, &AwsCases, &FakeTapeCases, &NotTapeCases}) {
+    for (auto* make : {&FormatCases, &AwsCases, &FakeTapeCases, &NotTapeCases, &BufferCases}) {
         std::vector<RepairCase> some = make();
         std::move(some.begin(), some.end(), std::back_inserter(all));
     }

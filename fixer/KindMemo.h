@@ -1,0 +1,38 @@
+#pragma once
+// Chunk kinds for the walk, the AWSTAPE ones remembered from the header
+// before: an AWSTAPE header's kind follows from its two flag bytes and from
+// whether its current length is zero (the previous length takes no part), and
+// consecutive headers of an image nearly always agree on those. FakeTape
+// kinds depend on every character, so they are worked out each time.
+
+#include <cstdint>
+
+#include "tape/AWS.h"
+#include "tape/FKT.h"
+
+template <class THdr>
+class CKindMemo;
+
+template <>
+class CKindMemo<CAWSChunkHdr> {
+public:
+    [[nodiscard]] int KindOf(const std::uint8_t* raw)
+    {
+        const std::uint32_t key = raw[4] | (raw[5] << 8) | (((raw[0] | raw[1]) != 0 ? 1u : 0u) << 16);
+        if (key != m_key) {
+            m_key = key;
+            m_kind = CAWSChunkHdr::KindOf(raw);
+        }
+        return m_kind;
+    }
+
+private:
+    std::uint32_t m_key = UINT32_MAX;  // no header has this key
+    int m_kind = ckInvalid;
+};
+
+template <>
+class CKindMemo<CFKTChunkHdr> {
+public:
+    [[nodiscard]] int KindOf(const std::uint8_t* raw) const { return CFKTChunkHdr::KindOf(raw); }
+};
