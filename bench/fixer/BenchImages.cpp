@@ -1,0 +1,68 @@
+#include "bench/fixer/BenchImages.h"
+
+#include <array>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/builder/TapeWriter.h"
+
+namespace {
+
+constexpr std::uint64_t kSmallBlock = 80;
+constexpr std::uint64_t kSmallChunk = 6 + kSmallBlock;
+
+}  // namespace
+
+CBenchImage MakeSmallBlockImage(const std::string& path, std::uint64_t bytes)
+{
+    tapebuild::TapeWriter out(path, tapebuild::Format::Aws);
+    std::array<std::uint8_t, kSmallBlock> record {};
+    const std::uint64_t blocks = bytes / kSmallChunk;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+        // A record that changes from block to block, as real data would.
+        for (std::size_t i = 0; i < record.size(); ++i)
+            record[i] = static_cast<std::uint8_t>(0x40 + ((b + i) % 64));
+        out.WriteBlock(record);
+    }
+    out.WriteTapeMark();
+    out.Finish();
+    return {path, out.BytesWritten(), blocks + 1};
+}
+
+CBenchImage MakeLargeBlockImage(const std::string& path, std::uint64_t bytes)
+{
+    tapebuild::TapeWriter out(path, tapebuild::Format::Aws);
+    const std::uint64_t blocks = bytes / (6 + 65535);
+    for (std::uint64_t b = 0; b < blocks; ++b)
+        out.WriteHoleBlock(65535);
+    out.WriteTapeMark();
+    out.Finish();
+    return {path, out.BytesWritten(), blocks + 1};
+}
+
+std::uint64_t CopyBrokenHalfWay(const CBenchImage& from, const std::string& to)
+{
+    const int in = ::open(from.path.c_str(), O_RDONLY);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0)
+        throw std::runtime_error("cannot copy " + from.path);
+    std::uint64_t left = from.size;
+    while (left > 0) {
+        const ssize_t n = ::sendfile(out, in, nullptr, left > (1u << 30) ? (1u << 30) : left);
+        if (n <= 0)
+            throw std::runtime_error("copy of " + from.path + " failed");
+        left -= static_cast<std::uint64_t>(n);
+    }
+    // Flags1 0xA4 carries a bit that must be 0: the header is invalid, and
+    // the repair cuts the image back to the end of the block before it.
+    const std::uint64_t cut = (from.chunks / 2) * kSmallChunk;
+    const std::uint8_t badFlags = 0xA4;
+    if (::pwrite(out, &badFlags, 1, static_cast<off_t>(cut + 4)) != 1)
+        throw std::runtime_error("cannot break " + to);
+    ::close(in);
+    ::close(out);
+    return cut;
+}

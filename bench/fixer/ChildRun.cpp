@@ -1,0 +1,43 @@
+#include "bench/fixer/ChildRun.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+CChildMeasure RunMeasured(const std::vector<std::string>& argv)
+{
+    std::vector<std::string> text = argv;
+    std::vector<char*> args;
+    for (std::string& a : text)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(devNull, 1) < 0 || ::dup2(devNull, 2) < 0)
+            ::_exit(121);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    int status = 0;
+    rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const auto end = std::chrono::steady_clock::now();
+
+    CChildMeasure m;
+    m.seconds = std::chrono::duration<double>(end - start).count();
+    m.maxRssKiB = usage.ru_maxrss;
+    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (m.exitCode == 127)
+        throw std::runtime_error("cannot run " + argv.front());
+    return m;
+}

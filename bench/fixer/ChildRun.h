@@ -1,0 +1,15 @@
+#pragma once
+// Runs a program to completion and measures it: wall time and peak memory.
+
+#include <string>
+#include <vector>
+
+struct CChildMeasure {
+    double seconds = 0;
+    long maxRssKiB = 0;  // peak resident memory of the child
+    int exitCode = -1;   // -1 when the child did not exit normally
+};
+
+// Runs argv[0] with the arguments; its standard output and error go to
+// /dev/null. Throws std::runtime_error when the child cannot be started.
+[[nodiscard]] CChildMeasure RunMeasured(const std::vector<std::string>& argv);
