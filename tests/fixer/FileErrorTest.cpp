@@ -60,7 +60,7 @@ TEST(FixerOpenError, FileHeldByAnotherProcess)
     CScratchDir dir;
     dir.Write("held.aws", BrokenTape());
     CHeldFile hold(dir.Path("held.aws"));
-    for (const char* options : {"/v", "/r"}) {
+    for (const char* options : {"/v", "/r", "/q"}) {
         const CFixerResult r = RunFixer({options, "held.aws"}, dir.Root());
         EXPECT_EQ(r.exitCode, kFailed) << options;
         EXPECT_EQ(r.err, ErrorLine("opening", dir.Path("held.aws"), kSharing)) << options;

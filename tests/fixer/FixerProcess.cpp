@@ -10,6 +10,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -84,7 +85,8 @@ std::string Slurp(const std::string& path)
 
 const char* FixerPath() { return ORDAMEND64_PATH; }
 
-CFixerResult RunFixer(const std::vector<std::string>& args, const std::string& cwd, EInjectedFault fault)
+CFixerResult RunFixer(const std::vector<std::string>& args, const std::string& cwd, EInjectedFault fault,
+                      const std::vector<std::string>& env)
 {
     char outName[] = "/tmp/fixer-out-XXXXXX";
     char errName[] = "/tmp/fixer-err-XXXXXX";
@@ -102,6 +104,17 @@ CFixerResult RunFixer(const std::vector<std::string>& args, const std::string& c
     argv.push_back(nullptr);
     const std::vector<sock_filter> filter = FilterFor(fault);
 
+    // Tracing copies every message to standard error; a test asks for it.
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, 14) != "ORDAVIS_TRACE=")
+            envText.emplace_back(*e);
+    envText.insert(envText.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (std::string& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -117,7 +130,7 @@ CFixerResult RunFixer(const std::vector<std::string>& args, const std::string& c
             if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
                 ::_exit(122);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(123);
     }
     ::close(outFd);

@@ -27,9 +27,11 @@ struct CFixerResult {
     std::string err;
 };
 
-// Runs the program with the arguments in the directory `cwd`.
+// Runs the program with the arguments in the directory `cwd`. The child gets
+// this process's environment without ORDAVIS_TRACE, plus `env` ("NAME=value").
 [[nodiscard]] CFixerResult RunFixer(const std::vector<std::string>& args, const std::string& cwd,
-                                    EInjectedFault fault = EInjectedFault::None);
+                                    EInjectedFault fault = EInjectedFault::None,
+                                    const std::vector<std::string>& env = {});
 
 // The program's path as CMake built it.
 [[nodiscard]] const char* FixerPath();

@@ -116,6 +116,18 @@ TEST(FixerExitStatus, CountsBrokenFilesRepairedOrNot)
     }
 }
 
+TEST(FixerTrace, EveryLineAlsoGoesToTheDebuggerOutput)
+{
+    CThreeFiles files;
+    const CFixerResult r = RunFixer({"/v", "*"}, files.dir.Root(), EInjectedFault::None, {"ORDAVIS_TRACE=1"});
+    const std::string listing = files.Line("!! ", "broken.aws") + files.Line("OK ", "intact.aws") +
+                                files.Line(".. ", "notes.txt");
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.err, "[trace] " + files.Line("!! ", "broken.aws") + "[trace] " + files.Line("OK ", "intact.aws") +
+                         "[trace] " + files.Line(".. ", "notes.txt"));
+    EXPECT_EQ(r.exitCode, 1);
+}
+
 TEST(FixerExitStatus, NothingMatchingIsNoError)
 {
     CScratchDir dir;
