@@ -424,6 +424,7 @@ TEST_F(DataViewTest, AreaCommandsNeedTheFocusInTheView)
 {
     const tapebuild::Image image = SampleTape();
     ASSERT_TRUE(Open(image));
+    View().ShowBlock(image.blocks[0].firstChunk);
     QWidget other;
     other.setFocusPolicy(Qt::StrongFocus);
     other.show();
