@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
+
+#include <sys/mman.h>
 
 #include "tape/AWS.h"
 #include "tape/FKT.h"
@@ -34,11 +37,51 @@ void PutHex4(std::uint8_t* out, unsigned value)
 
 }  // namespace
 
+CMappedBuffer::CMappedBuffer(CMappedBuffer&& other) noexcept
+    : m_pData(std::exchange(other.m_pData, nullptr)), m_nCapacity(std::exchange(other.m_nCapacity, 0))
+{
+}
+
+CMappedBuffer& CMappedBuffer::operator=(CMappedBuffer&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_pData = std::exchange(other.m_pData, nullptr);
+        m_nCapacity = std::exchange(other.m_nCapacity, 0);
+    }
+    return *this;
+}
+
+bool CMappedBuffer::Grow(std::size_t bytes)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    std::size_t capacity = std::max({bytes, m_nCapacity * 2, std::size_t{256} << 10});
+    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = m_pData == nullptr
+                  ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                  : ::mremap(m_pData, m_nCapacity, capacity, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED)
+        return false;
+    ::madvise(p, capacity, MADV_HUGEPAGE);  // a hint: without it the pages are just smaller
+    m_pData = static_cast<std::uint8_t*>(p);
+    m_nCapacity = capacity;
+    return true;
+}
+
+void CMappedBuffer::Release()
+{
+    if (m_pData != nullptr)
+        ::munmap(m_pData, m_nCapacity);
+    m_pData = nullptr;
+    m_nCapacity = 0;
+}
+
 void CChunkIndex::Reset(bool isFakeTape)
 {
     m_bFakeTape = isFakeTape;
     m_nCount = 0;
-    m_pages.clear();
+    m_curLens.Release();
+    m_flags.Release();
     m_checkpoints.clear();
     m_exceptions.clear();
     m_nNextOffset = 0;
@@ -46,15 +89,6 @@ void CChunkIndex::Reset(bool isFakeTape)
     m_nLastCurLen = 0;
     m_cursor = Cursor{};
 }
-
-std::uint16_t CChunkIndex::StoredCurLen(std::size_t i) const
-{
-    return m_pages[i / kPageSize]->curLen[i % kPageSize];
-}
-
-std::uint8_t CChunkIndex::StoredFlags(std::size_t i) const { return m_pages[i / kPageSize]->flags[i % kPageSize]; }
-
-std::uint16_t CChunkIndex::CurLen(std::int32_t i) const { return StoredCurLen(static_cast<std::size_t>(i)); }
 
 void CChunkIndex::Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const
 {
@@ -76,7 +110,11 @@ void CChunkIndex::Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* ra
 
 bool CChunkIndex::IsTapeMarkRaw(const std::uint8_t* raw) const
 {
-    return (m_bFakeTape ? CFKTChunkHdr::KindOf(raw) : CAWSChunkHdr::KindOf(raw)) == ckTapeMark;
+    if (m_bFakeTape)
+        return CFKTChunkHdr::KindOf(raw) == ckTapeMark;
+    // What the AWSTAPE rules leave of a tapemark: flags exactly 0x40 and 0,
+    // no data.
+    return raw[4] == FLAGS1_TAPEMARK && raw[5] == 0 && raw[0] == 0 && raw[1] == 0;
 }
 
 bool CChunkIndex::Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
@@ -84,8 +122,8 @@ bool CChunkIndex::Append(std::int64_t offset, const std::uint8_t* raw, std::int3
     if (m_nCount >= static_cast<std::size_t>(INT32_MAX))
         return false;
     const std::size_t i = m_nCount;
-    if (i / kPageSize >= m_pages.size())
-        m_pages.push_back(std::make_unique<Page>());
+    if (!m_curLens.Reserve((i + 1) * sizeof(std::uint16_t)) || !m_flags.Reserve(i + 1))
+        return false;
 
     std::uint16_t cur = 0;
     std::uint8_t packed = 0;
@@ -95,14 +133,22 @@ bool CChunkIndex::Append(std::int64_t offset, const std::uint8_t* raw, std::int3
         cur = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
         packed = PackFlags(raw[4], raw[5]);
     }
-    Page& page = *m_pages[i / kPageSize];
-    page.curLen[i % kPageSize] = cur;
-    page.flags[i % kPageSize] = packed;
+    reinterpret_cast<std::uint16_t*>(m_curLens.Data())[i] = cur;
+    m_flags.Data()[i] = packed;
 
-    std::uint8_t rebuilt[12];
-    Rebuild(i, m_nLastCurLen, rebuilt);
     const std::size_t hdrSize = HdrSize();
-    if (offset != m_nNextOffset || file != m_nNextFile || std::memcmp(rebuilt, raw, hdrSize) != 0) {
+    bool exact = offset == m_nNextOffset && file == m_nNextFile;
+    if (exact) {
+        if (m_bFakeTape) {
+            std::uint8_t rebuilt[12];
+            Rebuild(i, m_nLastCurLen, rebuilt);
+            exact = std::memcmp(rebuilt, raw, hdrSize) == 0;
+        } else {
+            exact = raw[2] == (m_nLastCurLen & 0xFF) && raw[3] == (m_nLastCurLen >> 8) &&
+                    raw[4] == UnpackFlags1(packed) && raw[5] == UnpackFlags2(packed);
+        }
+    }
+    if (!exact) {
         Exception e{static_cast<std::int32_t>(i), file, offset, {}};
         std::memcpy(e.raw.data(), raw, hdrSize);
         m_exceptions.push_back(e);
@@ -188,6 +234,8 @@ CChunkEntry CChunkIndex::Get(std::int32_t i) const
 
 std::size_t CChunkIndex::MemoryBytes() const
 {
-    return sizeof(*this) + m_pages.capacity() * sizeof(m_pages[0]) + m_pages.size() * sizeof(Page) +
+    constexpr std::size_t kPage = 4096;
+    const auto pages = [](std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; };
+    return sizeof(*this) + pages(m_nCount * sizeof(std::uint16_t)) + pages(m_nCount) +
            m_checkpoints.capacity() * sizeof(Checkpoint) + m_exceptions.capacity() * sizeof(Exception);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The chunk index of an open tape image, kept compact: millions of chunks must
 // fit without one heap object per chunk. Per chunk it stores the current
-// length and the flag bytes packed into 3 bytes in fixed pages; everything
+// length and the flag bytes packed into 3 bytes in two flat arrays; everything
 // else follows from the chain: the offset of a chunk is the end of the one
 // before, its file number grows after each tapemark, and its previous length
 // is the current length of the chunk before (0 for the first). A chunk that
@@ -9,6 +9,11 @@
 // from the packed form, keeps its whole entry in a side list. A checkpoint of
 // offset and file number every kCheckpointInterval chunks bounds the work of
 // random access; sequential access costs a few operations per chunk.
+//
+// The two arrays live in anonymous memory mappings that grow in place, asked
+// for huge pages: filling millions of entries into ordinary 4 KiB pages costs
+// one page fault per 1,365 chunks, which on a virtual machine outweighs the
+// whole rest of the scan.
 
 #include <array>
 #include <cstddef>
@@ -23,9 +28,35 @@ struct CChunkEntry {
     std::array<std::uint8_t, 12> m_raw{};  // header image; 6 or 12 bytes used
 };
 
+// A zero-filled byte region that grows without copying (mremap) and is
+// advised to use huge pages. Gives its memory back when destroyed.
+class CMappedBuffer {
+public:
+    CMappedBuffer() = default;
+    ~CMappedBuffer() { Release(); }
+    CMappedBuffer(const CMappedBuffer&) = delete;
+    CMappedBuffer& operator=(const CMappedBuffer&) = delete;
+    CMappedBuffer(CMappedBuffer&& other) noexcept;
+    CMappedBuffer& operator=(CMappedBuffer&& other) noexcept;
+
+    // Makes at least bytes bytes usable, keeping the contents. False when the
+    // system refuses the memory (the old region stays as it was).
+    [[nodiscard]] bool Reserve(std::size_t bytes) { return bytes <= m_nCapacity || Grow(bytes); }
+    void Release();
+
+    [[nodiscard]] std::uint8_t* Data() { return m_pData; }
+    [[nodiscard]] const std::uint8_t* Data() const { return m_pData; }
+    [[nodiscard]] std::size_t Capacity() const { return m_nCapacity; }
+
+private:
+    [[nodiscard]] bool Grow(std::size_t bytes);
+
+    std::uint8_t* m_pData = nullptr;
+    std::size_t m_nCapacity = 0;
+};
+
 class CChunkIndex {
 public:
-    static constexpr std::size_t kPageSize = 16384;
     static constexpr std::size_t kCheckpointInterval = 128;
 
     explicit CChunkIndex(bool isFakeTape = false) : m_bFakeTape(isFakeTape) {}
@@ -54,19 +85,16 @@ public:
     [[nodiscard]] CChunkEntry Get(std::int32_t i) const;
 
     // Current length of chunk i without rebuilding the whole entry.
-    [[nodiscard]] std::uint16_t CurLen(std::int32_t i) const;
+    [[nodiscard]] std::uint16_t CurLen(std::int32_t i) const { return StoredCurLen(static_cast<std::size_t>(i)); }
 
-    // Bytes held by the index (pages, checkpoints, side list), for reports of
-    // its footprint.
+    // Bytes of memory the index has filled (entries, checkpoints, side list),
+    // for reports of its footprint; address space reserved beyond the entries
+    // in use costs no memory and is not counted.
     [[nodiscard]] std::size_t MemoryBytes() const;
     // How many chunks keep their whole entry in the side list.
     [[nodiscard]] std::size_t ExceptionCount() const { return m_exceptions.size(); }
 
 private:
-    struct Page {
-        std::uint16_t curLen[kPageSize];
-        std::uint8_t flags[kPageSize];
-    };
     struct Checkpoint {
         std::int64_t offset;
         std::int32_t file;
@@ -85,8 +113,11 @@ private:
         std::size_t nextException = 0;
     };
 
-    [[nodiscard]] std::uint16_t StoredCurLen(std::size_t i) const;
-    [[nodiscard]] std::uint8_t StoredFlags(std::size_t i) const;
+    [[nodiscard]] std::uint16_t StoredCurLen(std::size_t i) const
+    {
+        return reinterpret_cast<const std::uint16_t*>(m_curLens.Data())[i];
+    }
+    [[nodiscard]] std::uint8_t StoredFlags(std::size_t i) const { return m_flags.Data()[i]; }
     // Header image rebuilt from the packed form of chunk i, given the current
     // length of the chunk before it.
     void Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const;
@@ -94,7 +125,8 @@ private:
 
     bool m_bFakeTape = false;
     std::size_t m_nCount = 0;
-    std::vector<std::unique_ptr<Page>> m_pages;
+    CMappedBuffer m_curLens;  // 16-bit current length per chunk
+    CMappedBuffer m_flags;    // packed flag bytes per chunk (AWSTAPE)
     std::vector<Checkpoint> m_checkpoints;
     std::vector<Exception> m_exceptions;  // ascending chunk numbers
     // Offset and file number the next appended chunk follows the chain with,

@@ -229,7 +229,6 @@ bool COrdavisDoc::ScanTape(const std::string& path)
 
     const std::size_t hdrSize = GetHdrSize();
     CChunkWalker walker(scan, hdrSize);
-    CLocalHdr local;
     std::uint8_t raw[12] = {};
     CFileStats stats;
     std::int32_t file = 0;
@@ -261,8 +260,21 @@ bool COrdavisDoc::ScanTape(const std::string& path)
             if (read > 5)
                 m_nFlags2Seen |= raw[5];
         }
-        const CChunkHdr& hdr = local.Load(m_bFakeTape, raw);
-        if (read < hdrSize || !hdr.IsValid()) {
+        // The header's own rules, without a virtual call per query: the scan
+        // runs once per chunk of images with millions of them.
+        int kind = ckInvalid;
+        std::uint16_t len = 0;
+        if (read == hdrSize) {
+            if (m_bFakeTape) {
+                const CFKTChunkHdr hdr(raw);
+                kind = hdr.ChunkKind();
+                len = hdr.CurLen();
+            } else {
+                kind = CAWSChunkHdr::KindOf(raw);
+                len = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+            }
+        }
+        if (kind == ckInvalid) {
             if (TrimDamagedTail(stats, path))
                 break;
             closeLastFile();
@@ -275,14 +287,13 @@ bool COrdavisDoc::ScanTape(const std::string& path)
             DestroyProgress();
             return ReportOpenError(&scan, path, FormatLastError(platform::kErrorNotEnoughMemory));
         }
-        lastWasTapeMark = hdr.IsTapeMark();
+        lastWasTapeMark = kind == ckTapeMark;
         stats.m_nTotalBytes += static_cast<std::int64_t>(hdrSize);
         if (lastWasTapeMark) {
             ++file;
             m_arrFileStats.push_back(stats);
             stats = CFileStats{};
         } else {
-            const std::uint16_t len = hdr.CurLen();
             stats.m_nDataBytes += len;
             stats.m_nTotalBytes += len;
             stats.m_nChunks += 1;
