@@ -124,6 +124,9 @@ std::vector<RepairCase> AwsCases()
     // Compression flags that must never combine break the chain.
     cases.push_back(CutBackTo("HetAndBusTechFlagsTogether", tape, Image(tape).RebuildHeader(2, 80, 80, 0xA1, 0x80), 1));
     cases.push_back(CutBackTo("TapeMarkWithData", tape, Image(tape).RebuildHeader(1, 80, 80, 0x40, 0), 0));
+    // The same flags as the blocks before, but no data: a whole block must
+    // carry data.
+    cases.push_back(CutBackTo("WholeBlockWithoutData", tape, Image(tape).RebuildHeader(2, 0, 80, 0xA0, 0), 1));
     return cases;
 }
 
