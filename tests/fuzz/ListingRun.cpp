@@ -48,11 +48,16 @@ std::int32_t RunListingOnBytes(const std::uint8_t* data, std::size_t size, const
     const std::string path = dir + "/fuzz-image.aws";
     WriteScratch(path, data, size);
 
-    // A small block limit keeps the buffers cheap and makes the limit reachable.
-    COrdavisSettings settings;
-    settings.dwMaxBlockSize = 200000;
-    QuietSink sink;
-    COrdavisDoc doc(settings, sink);
+    // One document for every run, as the browser keeps one: each open empties
+    // what the one before left. A small block limit makes the limit reachable.
+    static QuietSink sink;
+    static COrdavisDoc doc(
+        [] {
+            COrdavisSettings settings;
+            settings.dwMaxBlockSize = 200000;
+            return settings;
+        }(),
+        sink);
     if (!doc.OnOpenDocument(path))
         return 0;
     CBlockListing listing;
