@@ -19,10 +19,12 @@ constexpr std::size_t kRecognitionSize = 12;
 
 enum class EWalkResult { Intact, Broken, ReadFailed };
 
+// The current length of a header given as raw bytes. The AWSTAPE one is read
+// straight from its first two bytes (little-endian), as CAWSChunkHdr::CurLen
+// reads it, so that it stays inline in the walk.
 template <class THdr>
 std::uint16_t CurLenOf(const std::uint8_t* raw);
 
-// Little-endian, the first two bytes of the header.
 template <>
 std::uint16_t CurLenOf<CAWSChunkHdr>(const std::uint8_t* raw)
 {
