@@ -1,6 +1,6 @@
 #pragma once
 // The class of the frame's right pane.
 
-#include "browser/DataPanePlaceholder.h"
+#include "browser/MyHexEditView.h"
 
-using CDataPane = CDataPanePlaceholder;
+using CDataPane = CMyHexEditView;

@@ -70,7 +70,8 @@ void CMainFrame::CreateClient()
     m_pSplitter->addWidget(m_pDataView);
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);
-    const int listWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kListColumnsWidth;
+    const int listWidth =
+        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kListColumnsWidth + 2 * m_pListView->frameWidth();
     m_pSplitter->setSizes({listWidth, 0});
     setCentralWidget(m_pSplitter);
 

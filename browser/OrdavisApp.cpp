@@ -87,20 +87,25 @@ void COrdavisApp::CloseDocument()
     m_pFrame->OnDocumentChanged();
 }
 
+int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink)
+{
+    if (args.size() > 1) {
+        std::fputs("Usage: Ordavis64 [IMAGE]\n", stderr);
+        return kBrowserExitBadCommandLine;
+    }
+    COrdavisApp app(sink);
+    if (!app.InitInstance(args))
+        return kBrowserExitCannotOpen;
+    QApplication::exec();
+    return app.ExitInstance();
+}
+
 int RunBrowser(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    const QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     std::vector<std::string> args;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments.at(i).toStdString());
-    if (args.size() > 1) {
-        std::fputs("Usage: Ordavis64 [IMAGE]\n", stderr);
-        return 2;
-    }
-    COrdavisApp app;
-    if (!app.InitInstance(args))
-        return 1;
-    QApplication::exec();
-    return app.ExitInstance();
+    return RunBrowserWindow(args);
 }

@@ -60,7 +60,14 @@ private:
     std::unique_ptr<CMainFrame> m_pFrame;
 };
 
-// The window program: QApplication, start-up, event loop, exit. Gives the
-// exit status (non-zero when the image named on the command line cannot be
-// opened or the command line is not one image path).
+inline constexpr int kBrowserExitCannotOpen = 1;
+inline constexpr int kBrowserExitBadCommandLine = 2;
+
+// The window program on an existing QApplication: start-up, event loop,
+// exit. args: the arguments without the program name; sink as for
+// COrdavisApp. Gives the exit status: kBrowserExitCannotOpen when the image
+// named on the command line cannot be opened (the window never shows),
+// kBrowserExitBadCommandLine for more than one argument.
+int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink = nullptr);
+// The same with its own QApplication over main's arguments.
 int RunBrowser(int argc, char** argv);
