@@ -1,0 +1,150 @@
+// The browser window on the ~1 GiB image of 80-byte blocks (about 12.5
+// million rows), side by side with `Ordavis64 --summary` on the same image:
+//   - time from start to the first row painted, over the --summary time;
+//   - memory the block list adds per row (window with the tape, less the
+//     same window empty plus the document's scan alone);
+//   - peak memory of the whole browser.
+// Each measured run is a child process of this program (a window run is this
+// program again with --window or --scan-only), so peak memory is the child's.
+
+#include <QApplication>
+#include <QEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/fixer/BenchImages.h"
+#include "bench/fixer/ChildRun.h"
+#include "browser/MainFrm.h"
+#include "browser/MyListView.h"
+#include "browser/OrdavisApp.h"
+#include "tests/doc/Recorders.h"
+
+namespace {
+
+constexpr std::uint64_t kImageBytes = 1ull << 30;
+
+long CurrentRssKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return 0;
+}
+
+// Ends the event loop at the first paint of the list with rows in it.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(const CMyListView& list) : m_list(list) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_list.model()->rowCount() > 0 && !m_done) {
+            m_done = true;
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const CMyListView& m_list;
+    bool m_done = false;
+};
+
+// Child: the browser started on the image, until its first row is painted.
+int RunWindow(int argc, char** argv, const std::string& image, const std::string& out, bool scanOnly)
+{
+    QApplication application(argc, argv);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    docfix::RecordingSink sink;
+    COrdavisApp app(&sink);
+    long rows = 0;
+    if (scanOnly) {
+        // The empty window, and the document's scan with no listing.
+        if (!app.InitInstance({}))
+            return 1;
+        COrdavisDoc doc(app.Settings(), sink);
+        if (!doc.OnOpenDocument(image))
+            return 1;
+        rows = doc.GetChunkCount();
+        std::ofstream(out) << CurrentRssKiB() << ' ' << rows << '\n';
+        return 0;
+    }
+    if (!app.InitInstance({image}, false))
+        return 1;
+    CMainFrame* frame = app.MainFrame();
+    FirstPaint watch(*frame->ListView());
+    frame->ListView()->viewport()->installEventFilter(&watch);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::exec();
+    rows = frame->ListView()->model()->rowCount();
+    // Scrolling to the end and selecting the last row.
+    const auto start = std::chrono::steady_clock::now();
+    frame->ListView()->SelectRow(static_cast<int>(rows - 1));
+    frame->ListView()->viewport()->repaint();
+    const double lastRow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && (std::string(argv[1]) == "--window" || std::string(argv[1]) == "--scan-only"))
+        return RunWindow(argc, argv, argv[2], argv[3], std::string(argv[1]) == "--scan-only");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: browser_bench ORDAVIS64 [WORK_DIR]\n");
+        return 2;
+    }
+    const std::string ordavis = argv[1];
+    const std::filesystem::path work = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "ordavis-browser-bench";
+    std::filesystem::create_directories(work);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+
+    const CBenchImage image = MakeSmallBlockImage((work / "blocks80.aws").string(), kImageBytes);
+    std::printf("Image: %s, %.2f GiB, %llu chunks\n", image.path.c_str(), image.size / double(1ull << 30),
+                static_cast<unsigned long long>(image.chunks));
+
+    const std::string windowOut = (work / "window.txt").string();
+    const std::string scanOut = (work / "scan.txt").string();
+    // Warm the page cache once so that neither side pays the first read.
+    (void)RunMeasured({ordavis, "--summary", image.path});
+    const CChildMeasure summary = RunMeasured({ordavis, "--summary", image.path});
+    const CChildMeasure window = RunMeasured({self, "--window", image.path, windowOut});
+    const CChildMeasure scan = RunMeasured({self, "--scan-only", image.path, scanOut});
+    if (summary.exitCode != 0 || window.exitCode != 0 || scan.exitCode != 0) {
+        std::printf("a measured run failed: summary %d, window %d, scan-only %d\n", summary.exitCode, window.exitCode,
+                    scan.exitCode);
+        return 1;
+    }
+    long windowRss = 0, rows = 0, scanRss = 0, chunks = 0;
+    double lastRow = 0;
+    std::ifstream(windowOut) >> windowRss >> rows >> lastRow;
+    std::ifstream(scanOut) >> scanRss >> chunks;
+
+    const double perRow = rows > 0 ? (windowRss - scanRss) * 1024.0 / rows : 0;
+    std::printf("Ordavis64 --summary:            %.2f s, peak %.1f MiB\n", summary.seconds, summary.maxRssKiB / 1024.0);
+    std::printf("window, start to first row:     %.2f s  (%s rows)\n", window.seconds, std::to_string(rows).c_str());
+    std::printf("  ratio over --summary:         %.2fx  (goal <= 1.3x)\n", window.seconds / summary.seconds);
+    std::printf("memory the list adds per row:   %.1f bytes  (goal <= 16)\n", perRow);
+    std::printf("  window with tape %.1f MiB, empty window + scan %.1f MiB\n", windowRss / 1024.0, scanRss / 1024.0);
+    std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", window.maxRssKiB / 1024.0);
+    std::printf("select the last row:            %.1f ms\n", lastRow * 1000.0);
+    return 0;
+}
