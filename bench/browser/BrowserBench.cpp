@@ -106,7 +106,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && (std::string(argv[1]) == "--window" || std::string(argv[1]) == "--scan-only"))
+    if (argc == 4 && (std::string(argv[1]) == "--window" || std::string(argv[1]) == "--scan-only"))
         return RunWindow(argc, argv, argv[2], argv[3], std::string(argv[1]) == "--scan-only");
     if (argc < 2) {
         std::fprintf(stderr, "usage: browser_bench ORDAVIS64 [WORK_DIR]\n");
