@@ -60,6 +60,10 @@ std::string ChunkFlagsText(const CChunkHdr& hdr)
 
 std::uint32_t LoadedBlockLength(COrdavisDoc& doc, std::int32_t chunk)
 {
+    // A tapemark row has no block to load; failing to read one is no damage.
+    const int kind = doc.GetChunk(chunk)->ChunkKind();
+    if (kind != ckWholeBlock && kind != ckBlockBegin)
+        return 0;
     const std::uint8_t* raw = nullptr;
     std::uint32_t rawLen = 0;
     const std::uint8_t* data = nullptr;

@@ -17,7 +17,8 @@ class CChunkHdr;
 // The length of the block list's private copy of a row's block: the block's
 // bytes when they can be read, else the stored (still compressed) bytes when
 // there are any, else 0. A block that cannot be read marks the document
-// damaged, as loading the current block does.
+// damaged, as loading the current block does; a tapemark (nothing to load)
+// gives 0 and leaves the document as it is.
 [[nodiscard]] std::uint32_t LoadedBlockLength(COrdavisDoc& doc, std::int32_t chunk);
 
 // The report for list row `row` (its chunk and column texts come from the

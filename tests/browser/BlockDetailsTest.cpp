@@ -237,6 +237,15 @@ TEST_F(BlockDetailsTest, LengthOfAnUnreadableBlockIsItsStoredLength)
     EXPECT_EQ(Details(0).substr(ImagePath().size(), 49), "\r\n\r\nFile: 1   Block: 1    Len: (error)   (64 hex)");
 }
 
+TEST_F(BlockDetailsTest, DetailsOfATapemarkDoNotMarkTheTapeDamaged)
+{
+    TapeSpec spec(Format::Aws);
+    spec.Block(10).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+    EXPECT_EQ(LoadedBlockLength(Doc(), listing.RowChunk(1)), 0u);
+    EXPECT_FALSE(Doc().HasErrors());
+}
+
 TEST_F(BlockDetailsTest, RowOutOfRangeGivesNoText)
 {
     TapeSpec spec(Format::Aws);
