@@ -35,6 +35,8 @@ CChildMeasure RunMeasured(const std::vector<std::string>& argv)
 
     CChildMeasure m;
     m.seconds = std::chrono::duration<double>(end - start).count();
+    m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.maxRssKiB = usage.ru_maxrss;
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (m.exitCode == 127)

@@ -5,7 +5,8 @@
 #include <vector>
 
 struct CChildMeasure {
-    double seconds = 0;
+    double seconds = 0;     // wall time
+    double cpuSeconds = 0;  // user and system time of the child
     long maxRssKiB = 0;  // peak resident memory of the child
     int exitCode = -1;   // -1 when the child did not exit normally
 };

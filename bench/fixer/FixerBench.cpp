@@ -49,12 +49,13 @@ std::string Bytes(std::uint64_t n)
 }
 
 // The fastest of several runs (the least disturbed by the rest of the
-// machine), with the largest peak memory seen.
+// machine), in wall time and in CPU time, with the largest peak memory seen.
 CChildMeasure Best(const std::vector<CChildMeasure>& runs)
 {
     CChildMeasure best = runs.front();
     for (const CChildMeasure& m : runs) {
         best.seconds = std::min(best.seconds, m.seconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, m.cpuSeconds);
         best.maxRssKiB = std::max(best.maxRssKiB, m.maxRssKiB);
     }
     return best;
@@ -83,12 +84,13 @@ struct CRow {
 
 void PrintTable(const std::vector<CRow>& rows)
 {
-    std::printf("%-40s %9s %12s %8s %9s %7s %7s %10s\n", "Ordamend64 run", "image", "chunks", "cat s", "fixer s",
-                "ratio", "goal", "peak RSS");
+    std::printf("%-40s %9s %12s %7s %8s %6s %7s | %7s %8s %6s | %10s\n", "Ordamend64 run", "image", "chunks",
+                "cat s", "fixer s", "ratio", "goal", "cat cpu", "fix cpu", "ratio", "peak RSS");
     for (const CRow& r : rows) {
-        std::printf("%-40s %9s %12s %8.3f %9.3f %6.2fx %7s %6.1f MiB\n", r.what.c_str(), Bytes(r.image->size).c_str(),
-                    Grouped(r.image->chunks).c_str(), r.cat.seconds, r.fixer.seconds,
-                    r.fixer.seconds / r.cat.seconds, r.goal.c_str(), static_cast<double>(r.fixer.maxRssKiB) / 1024.0);
+        std::printf("%-40s %9s %12s %7.3f %8.3f %5.2fx %7s | %7.3f %8.3f %5.2fx | %6.1f MiB\n", r.what.c_str(),
+                    Bytes(r.image->size).c_str(), Grouped(r.image->chunks).c_str(), r.cat.seconds, r.fixer.seconds,
+                    r.fixer.seconds / r.cat.seconds, r.goal.c_str(), r.cat.cpuSeconds, r.fixer.cpuSeconds,
+                    r.fixer.cpuSeconds / r.cat.cpuSeconds, static_cast<double>(r.fixer.maxRssKiB) / 1024.0);
     }
 }
 
@@ -140,7 +142,10 @@ int Run(const std::string& fixer, const std::string& workDir)
     std::printf("\nPeak memory: %.1f MiB for %s chunks, %.1f MiB for %s chunks (goal: flat, < 16 MiB).\n",
                 static_cast<double>(big.maxRssKiB) / 1024.0, Grouped(small.chunks).c_str(),
                 static_cast<double>(eighthRun.maxRssKiB) / 1024.0, Grouped(eighth.chunks).c_str());
-    std::printf("Times are the best of %d runs; ratios are Ordamend64 time / cat time on the same image.\n", kRuns);
+    std::printf("Times are the best of %d runs; ratios are Ordamend64 time / cat time on the same image. Wall time\n"
+                "is the measure; CPU time (user + system) is shown beside it because it suffers less from other\n"
+                "load on the machine.\n",
+                kRuns);
     return 0;
 }
 

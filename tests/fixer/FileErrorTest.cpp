@@ -181,6 +181,8 @@ TEST(FixerOpenError, ErrorEndsTheRunAcrossFileArguments)
 
 TEST(FixerReadError, FailingRecognitionReadIsAReadingError)
 {
+    if (!FaultInjectionAvailable())
+        GTEST_SKIP() << "this system does not let a child filter its system calls";
     CScratchDir dir;
     dir.Write("a.aws", BrokenTape());
     dir.Write("b.aws", BrokenTape());
@@ -194,6 +196,8 @@ TEST(FixerReadError, FailingRecognitionReadIsAReadingError)
 
 TEST(FixerReadError, FailingReadDuringTheWalkIsAReadingError)
 {
+    if (!FaultInjectionAvailable())
+        GTEST_SKIP() << "this system does not let a child filter its system calls";
     // The fault hits the walk's reads of AWSTAPE headers but not FakeTape's
     // 12-byte ones, so the FakeTape image can be walked and repaired.
     tapebuild::TapeSpec fkt(tapebuild::Format::Fkt);
@@ -236,6 +240,8 @@ class FixerWriteError : public ::testing::TestWithParam<WriteFault> {};
 
 TEST_P(FixerWriteError, IsReportedAndNotListedAsRepaired)
 {
+    if (!FaultInjectionAvailable())
+        GTEST_SKIP() << "this system does not let a child filter its system calls";
     const WriteFault& c = GetParam();
     CScratchDir dir;
     dir.Write("a.aws", c.image);
@@ -265,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FixerWriteError,
 
 TEST(FixerWriteError, InjectedFaultsLeaveOtherRunsAlone)
 {
+    if (!FaultInjectionAvailable())
+        GTEST_SKIP() << "this system does not let a child filter its system calls";
     // The same faults do not touch a run that writes nothing.
     CScratchDir dir;
     dir.Write("a.aws", IntactTape());

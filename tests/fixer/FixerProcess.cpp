@@ -85,6 +85,25 @@ std::string Slurp(const std::string& path)
 
 const char* FixerPath() { return ORDAMEND64_PATH; }
 
+bool FaultInjectionAvailable()
+{
+    static const bool available = [] {
+        const std::vector<sock_filter> filter = FilterFor(EInjectedFault::Truncate);
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            sock_fprog prog{static_cast<unsigned short>(filter.size()), const_cast<sock_filter*>(filter.data())};
+            const bool ok = ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+                            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0 &&
+                            ::ftruncate(-1, 0) != 0 && errno == EIO;
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }();
+    return available;
+}
+
 CFixerResult RunFixer(const std::vector<std::string>& args, const std::string& cwd, EInjectedFault fault,
                       const std::vector<std::string>& env)
 {

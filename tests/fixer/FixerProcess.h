@@ -33,6 +33,10 @@ struct CFixerResult {
                                     EInjectedFault fault = EInjectedFault::None,
                                     const std::vector<std::string>& env = {});
 
+// True when this system lets a child install the filters of EInjectedFault
+// (seccomp); tests that need them skip themselves otherwise.
+[[nodiscard]] bool FaultInjectionAvailable();
+
 // The program's path as CMake built it.
 [[nodiscard]] const char* FixerPath();
 
