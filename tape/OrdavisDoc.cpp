@@ -1,6 +1,8 @@
 #include "tape/OrdavisDoc.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -333,6 +335,7 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     closeLastFile();
     // The scan's own exclusive handle is the one kept for reading blocks.
     m_hFile = std::move(scan);
+    ForgetWindow();
     return true;
 }
 
@@ -403,6 +406,34 @@ bool COrdavisDoc::SetFileStats(std::int32_t i, const CFileStats& stats)
     return true;
 }
 
+bool COrdavisDoc::ReadData(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got)
+{
+    if (count >= kDirectRead)
+        return m_hFile.ReadAt(offset, out, count, got);
+    const std::int64_t windowEnd = m_nWindowStart + static_cast<std::int64_t>(m_nWindowLen);
+    const bool inWindow = offset >= m_nWindowStart && offset <= windowEnd;
+    // A read that runs past a window which met the end of the image cannot
+    // find more by reading again.
+    if (!inWindow || (offset + static_cast<std::int64_t>(count) > windowEnd && !m_bWindowAtEnd)) {
+        if (!m_pWindow)
+            m_pWindow.reset(new (std::nothrow) std::uint8_t[kWindowSize]);
+        std::size_t filled = 0;
+        if (!m_pWindow || !m_hFile.ReadAt(offset, m_pWindow.get(), kWindowSize, &filled)) {
+            // The failure may lie beyond the bytes asked for: only their own
+            // read decides.
+            ForgetWindow();
+            return m_hFile.ReadAt(offset, out, count, got);
+        }
+        m_nWindowStart = offset;
+        m_nWindowLen = filled;
+        m_bWindowAtEnd = filled < kWindowSize;
+    }
+    const std::size_t at = static_cast<std::size_t>(offset - m_nWindowStart);
+    *got = std::min(count, m_nWindowLen - at);
+    std::memcpy(out, m_pWindow.get() + at, *got);
+    return true;
+}
+
 void COrdavisDoc::ShowDecompressionMessage(const std::string& text)
 {
     if (m_bDecompMsgShown)
@@ -450,7 +481,7 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
     for (;;) {
         const std::size_t want = hdr->CurLen();
         std::size_t got = 0;
-        if (!m_hFile.ReadAt(entry.m_nOffset + static_cast<std::int64_t>(hdr->HdrSize()), buffer + total, want, &got))
+        if (!ReadData(entry.m_nOffset + static_cast<std::int64_t>(hdr->HdrSize()), buffer + total, want, &got))
             return giveUp();
         total += got;
         if (got < want) {

@@ -144,6 +144,12 @@ private:
     void AllocateBuffers(std::uint32_t size);
     void LoadDecompressors();
     void ShowDecompressionMessage(const std::string& text);
+    // Reads block data at offset: small reads are served from a window of
+    // the image read in one go, so that walking many small compressed blocks
+    // does not cost a system call each; large ones go straight to the file.
+    // Gives the results of m_hFile.ReadAt.
+    [[nodiscard]] bool ReadData(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got);
+    void ForgetWindow() { m_nWindowLen = 0; m_bWindowAtEnd = false; }
     // The next slot, holding a header object of the wanted format.
     CChunkInfo& NextSlot(bool isFakeTape);
 
@@ -158,6 +164,12 @@ private:
     std::unique_ptr<std::uint8_t[]> m_pReadBuf;
     std::unique_ptr<std::uint8_t[]> m_pInflateBuf;
     platform::File m_hFile;
+    static constexpr std::size_t kWindowSize = 256 * 1024;
+    static constexpr std::size_t kDirectRead = 16 * 1024;  // reads this large skip the window
+    std::unique_ptr<std::uint8_t[]> m_pWindow;
+    std::int64_t m_nWindowStart = 0;
+    std::size_t m_nWindowLen = 0;
+    bool m_bWindowAtEnd = false;  // the window's read met the end of the image
     std::string m_strPathName;
     CChunkIndex m_arrChunks;
     std::vector<CFileStats> m_arrFileStats;

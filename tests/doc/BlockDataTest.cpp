@@ -307,3 +307,33 @@ TEST_F(DocTest, BuffersAreTheDocumentsOwn)
     EXPECT_EQ(data1, data2);
     EXPECT_NE(raw1, data1);
 }
+
+TEST_F(DocTest, ManySmallBlocksInAnyOrder)
+{
+    // Over a megabyte of blocks just below, at and above the size read
+    // straight from the file, so that blocks straddle every read window.
+    TapeSpec spec(Format::HetZlib);
+    for (int i = 0; i < 120; ++i)
+        spec.Block(static_cast<std::size_t>(300 + i * 137), Fill::Random).Block(16383, Fill::Random, {Compression::None})
+            .Block(16384, Fill::Random, {Compression::None});
+    spec.Block(5000, Fill::Random, {Compression::None});
+    Image img = Build(spec);
+    img.CutInsideData(static_cast<int>(img.chunks.size()) - 1, 1000);
+    ASSERT_TRUE(Open(img));
+    auto check = [&](std::size_t b) {
+        const BlockRead r = ReadBlock(Doc(), img.blocks[b].firstChunk);
+        if (b + 1 == img.blocks.size()) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.data, Slice(img.blocks[b].data, 0, 1000));
+        } else {
+            EXPECT_TRUE(r.ok) << "block " << b;
+            EXPECT_EQ(r.data, img.blocks[b].data) << "block " << b;
+        }
+    };
+    for (std::size_t b = 0; b < img.blocks.size(); ++b)
+        check(b);
+    for (std::size_t b = img.blocks.size(); b-- > 0;)
+        check(b);
+    for (std::size_t b = 0; b < img.blocks.size(); b += 7)
+        check(b);
+}
