@@ -74,6 +74,7 @@ int CProgressDlg::SetBounds(int low, int high)
 {
     m_state.SetBounds(low, high);
     m_pProgress->setRange(low, high);
+    m_nShownPercent = -1;
     return 1;
 }
 
@@ -109,9 +110,12 @@ int CProgressDlg::StepOnce()
 int CProgressDlg::MoveTo(int pos)
 {
     const int previous = m_state.SetPosition(pos);
-    if (!m_bDestroyed)
+    const int percent = m_state.Percent();
+    if (percent != m_nShownPercent && !m_bDestroyed) {
+        m_nShownPercent = percent;
         m_pProgress->setValue(pos);
-    ShowPercent();
+        ShowPercent();
+    }
     return previous;
 }
 
@@ -130,6 +134,17 @@ int CProgressDlg::PollCancel()
 
 void CProgressDlg::PumpPendingMessages()
 {
+    if (m_nCallsSincePump != 0 && m_nCallsSincePump % kCallsPerClockRead != 0) {
+        ++m_nCallsSincePump;
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (m_nCallsSincePump != 0 && now - m_lastPump < kPumpInterval) {
+        ++m_nCallsSincePump;
+        return;
+    }
+    m_nCallsSincePump = 1;
+    m_lastPump = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -57,11 +58,19 @@ protected:
 private:
     int MoveTo(int pos);
     void ShowPercent();
-    static void PumpPendingMessages();
+    void PumpPendingMessages();
     void EnableOwnerAgain();
 
     CProgressState m_state;
     int m_nStepSize = 10;
+    // The listing pass calls once per chunk, millions of times: pending
+    // events run at most every kPumpInterval (the first call always), and the
+    // bar and text change only with the percentage.
+    static constexpr std::chrono::milliseconds kPumpInterval{10};
+    static constexpr unsigned kCallsPerClockRead = 64;
+    std::chrono::steady_clock::time_point m_lastPump{};
+    unsigned m_nCallsSincePump = 0;
+    int m_nShownPercent = -1;
     QLabel* m_pPercent = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;
