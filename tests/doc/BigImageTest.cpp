@@ -53,6 +53,9 @@ TEST_F(DocTest, ImagesLargerThanFourGiB)
 // child process whose address space is limited, so the refusal is certain.
 TEST(MaxBlockSize, UnallocatableSizeFallsBackToTheDefault)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
     EXPECT_EXIT(
         {
             rlimit limit{};

@@ -42,7 +42,7 @@ protected:
             m_doc = std::make_unique<COrdavisDoc>(m_settings, sink, &progress);
         return *m_doc;
     }
-    // Builds the spec, writes it and opens it.
+    // Writes the image to a file of the test directory and opens it.
     bool Open(const tapebuild::Image& image, const std::string& name = "tape.aws")
     {
         m_path = dir.Write(name, image);
