@@ -26,10 +26,10 @@ HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
         facts.kind = hdr.ChunkKind();
         facts.curLen = hdr.CurLen();
     } else {
-        const CAWSChunkHdr hdr(raw);
-        facts.kind = hdr.ChunkKind();
-        facts.curLen = hdr.CurLen();
-        facts.compressed = hdr.IsCompressed();
+        // Straight from the bytes: this runs once per chunk of the tape.
+        facts.kind = CAWSChunkHdr::KindOf(raw);
+        facts.curLen = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+        facts.compressed = (raw[4] & (FLAGS1_ZLIB | FLAGS1_BZIP2)) != 0 || (raw[5] & (FLAGS2_BT_ZLIB | FLAGS2_BT_HW)) != 0;
     }
     return facts;
 }
@@ -40,10 +40,11 @@ constexpr std::uint16_t kLabelLength = 80;
 
 void CBlockListing::Clear()
 {
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_marks.clear();
-    m_marks.shrink_to_fit();
+    std::vector<std::uint16_t>().swap(m_sizes);
+    std::vector<Run>().swap(m_runs);
+    std::vector<Special>().swap(m_specials);
+    std::vector<Mark>().swap(m_marks);
+    m_nLastChunk = -2;
     m_labeled.Clear();
     m_bCancelled = false;
     m_bReadErrors = false;
@@ -62,7 +63,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
         return true;
     }
 
-    m_rows.reserve(static_cast<std::size_t>(count));
+    m_sizes.reserve(static_cast<std::size_t>(count));
     if (progress) {
         progress->SetCaption(kProgressCaption);
         progress->SetPosition(0);
@@ -97,11 +98,11 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
             ++physicalFile;
             if (const CFileStats* next = doc.GetFileStats(physicalFile))
                 record = *next;
-            m_rows.push_back({j, kTapeMarkSize});
+            AddRow(j, 0, true);
             // Consecutive tapemarks close empty files that get no number.
             if (blockNumber != 0)
                 ++fileNumber;
-            m_marks.push_back({static_cast<std::int32_t>(m_rows.size() - 1), fileNumber});
+            m_marks.push_back({RowCount() - 1, fileNumber});
             blockNumber = 0;
             continue;
         }
@@ -127,7 +128,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
         }
 
         ++blockNumber;
-        m_rows.push_back({j, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
+        AddRow(j, size, readOk);
         if (blockNumber <= 3 && facts.kind == ckWholeBlock && size == kLabelLength && data != nullptr)
             RecognizeLabel(doc, j, record, data, static_cast<std::size_t>(size), m_labeled);
         record.m_nBlockBytes += size;
@@ -146,28 +147,58 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
     return !m_bCancelled;
 }
 
+void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool readOk)
+{
+    const std::int32_t row = RowCount();
+    if (chunk != m_nLastChunk + 1)
+        m_runs.push_back({row, chunk});
+    m_nLastChunk = chunk;
+    if (!readOk || size > UINT16_MAX) {
+        m_specials.push_back({row, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
+        size = 0;
+    }
+    m_sizes.push_back(static_cast<std::uint16_t>(size));
+}
+
 std::int32_t CBlockListing::RowChunk(std::int32_t row) const
 {
     if (row < 0 || row >= RowCount())
         return -1;
-    return m_rows[static_cast<std::size_t>(row)].chunk;
+    const auto it =
+        std::upper_bound(m_runs.begin(), m_runs.end(), row, [](std::int32_t r, const Run& run) { return r < run.firstRow; });
+    const Run& run = *(it - 1);  // the first run starts at row 0
+    return run.firstChunk + (row - run.firstRow);
 }
 
 std::int32_t CBlockListing::RowOfChunk(std::int32_t chunk) const
 {
-    const auto it =
-        std::lower_bound(m_rows.begin(), m_rows.end(), chunk, [](const Row& r, std::int32_t c) { return r.chunk < c; });
-    return static_cast<std::int32_t>(it - m_rows.begin());
+    const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), chunk,
+                                     [](std::int32_t c, const Run& run) { return c < run.firstChunk; });
+    if (it == m_runs.begin())
+        return 0;
+    const Run& run = *(it - 1);
+    const std::int32_t runEnd = it == m_runs.end() ? RowCount() : it->firstRow;
+    return std::min(run.firstRow + (chunk - run.firstChunk), runEnd);
+}
+
+const CBlockListing::Special* CBlockListing::FindSpecial(std::int32_t row) const
+{
+    const auto it = std::lower_bound(m_specials.begin(), m_specials.end(), row,
+                                     [](const Special& s, std::int32_t r) { return s.row < r; });
+    return it != m_specials.end() && it->row == row ? &*it : nullptr;
 }
 
 bool CBlockListing::IsTapeMarkRow(std::int32_t row) const
 {
-    return row >= 0 && row < RowCount() && m_rows[static_cast<std::size_t>(row)].size == kTapeMarkSize;
+    const auto it =
+        std::lower_bound(m_marks.begin(), m_marks.end(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    return it != m_marks.end() && it->row == row;
 }
 
 bool CBlockListing::IsErrorRow(std::int32_t row) const
 {
-    return row >= 0 && row < RowCount() && m_rows[static_cast<std::size_t>(row)].size == kErrorSize;
+    const Special* special = FindSpecial(row);
+    return special != nullptr && special->size == kErrorSize;
 }
 
 const CBlockListing::Mark* CBlockListing::MarkBefore(std::int32_t row) const
@@ -198,7 +229,9 @@ std::int32_t CBlockListing::BlockSize(std::int32_t row) const
 {
     if (row < 0 || row >= RowCount())
         return 0;
-    return std::max<std::int32_t>(m_rows[static_cast<std::size_t>(row)].size, 0);
+    if (const Special* special = FindSpecial(row))
+        return std::max<std::int32_t>(special->size, 0);
+    return m_sizes[static_cast<std::size_t>(row)];
 }
 
 std::string CBlockListing::ColumnText(std::int32_t row, int column, const CLocale& locale) const

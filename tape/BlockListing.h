@@ -6,8 +6,8 @@
 // sizes and label texts of the file statistics, and collects the files that
 // carry an HDR1 label.
 //
-// Rows are kept compact (8 bytes each, no texts): the column texts are made
-// when asked for, so millions of rows cost little.
+// Rows are kept compact: about 2 bytes each (no texts, no per-row objects);
+// the column texts are made when asked for, so millions of rows cost little.
 
 #include <cstdint>
 #include <string>
@@ -41,7 +41,7 @@ public:
     bool Populate(COrdavisDoc& doc);
     void Clear();
 
-    [[nodiscard]] std::int32_t RowCount() const { return static_cast<std::int32_t>(m_rows.size()); }
+    [[nodiscard]] std::int32_t RowCount() const { return static_cast<std::int32_t>(m_sizes.size()); }
     // The chunk number of the row's block or tapemark; -1 out of range.
     [[nodiscard]] std::int32_t RowChunk(std::int32_t row) const;
     // The first row whose chunk number is at least chunk, or RowCount().
@@ -66,9 +66,17 @@ public:
     [[nodiscard]] bool HadReadErrors() const { return m_bReadErrors; }
 
 private:
-    struct Row {
-        std::int32_t chunk;
-        std::int32_t size;  // bytes, or kErrorSize / kTapeMarkSize
+    // Rows whose chunks follow one another: row firstRow + k is chunk
+    // firstChunk + k. A block of several chunks ends a run.
+    struct Run {
+        std::int32_t firstRow;
+        std::int32_t firstChunk;
+    };
+    // A row whose size does not fit the 16-bit size column: a block that
+    // could not be read, or one of more than 65,535 bytes.
+    struct Special {
+        std::int32_t row;
+        std::int32_t size;  // bytes, or kErrorSize
     };
     // A tapemark row and the file number the blocks after it carry.
     struct Mark {
@@ -76,13 +84,17 @@ private:
         std::int32_t fileAfter;
     };
     static constexpr std::int32_t kErrorSize = -1;
-    static constexpr std::int32_t kTapeMarkSize = -2;
 
+    void AddRow(std::int32_t chunk, std::int64_t size, bool readOk);
     // The last tapemark row before row, or null when none precedes it.
     [[nodiscard]] const Mark* MarkBefore(std::int32_t row) const;
+    [[nodiscard]] const Special* FindSpecial(std::int32_t row) const;
 
-    std::vector<Row> m_rows;
-    std::vector<Mark> m_marks;  // ascending rows
+    std::vector<std::uint16_t> m_sizes;  // per row; see m_specials for the rest
+    std::vector<Run> m_runs;             // ascending rows and chunks
+    std::vector<Special> m_specials;     // ascending rows
+    std::vector<Mark> m_marks;           // ascending rows
+    std::int32_t m_nLastChunk = -2;
     CLabeledFileList m_labeled;
     bool m_bCancelled = false;
     bool m_bReadErrors = false;

@@ -263,3 +263,29 @@ TEST_F(ListingTest, ARebuildStartsAfresh)
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|7 bytes"}));
     EXPECT_EQ(listing.LabeledFiles().Size(), 0u);
 }
+
+TEST_F(ListingTest, RowsAndChunksMapBothWays)
+{
+    // Chunks: 0 | 1 2 3 (one block) | 4 (tapemark) | 5 6 (one block) | 7 | 8
+    TapeSpec spec(Format::Aws);
+    spec.Block(10).Block(140000).TapeMark().Block(65536).Block(65535).Block(1);
+    ASSERT_TRUE(OpenAndList(Build(spec)));
+
+    const std::int32_t expectedChunks[] = {0, 1, 4, 5, 7, 8};
+    const std::int32_t expectedSizes[] = {10, 140000, 0, 65536, 65535, 1};
+    ASSERT_EQ(listing.RowCount(), 6);
+    for (std::int32_t row = 0; row < 6; ++row) {
+        EXPECT_EQ(listing.RowChunk(row), expectedChunks[row]) << row;
+        EXPECT_EQ(listing.BlockSize(row), expectedSizes[row]) << row;
+        EXPECT_EQ(listing.RowOfChunk(expectedChunks[row]), row) << row;
+    }
+    // A chunk inside a block maps to the row after that block.
+    EXPECT_EQ(listing.RowOfChunk(2), 2);
+    EXPECT_EQ(listing.RowOfChunk(3), 2);
+    EXPECT_EQ(listing.RowOfChunk(6), 4);
+    EXPECT_EQ(listing.RowOfChunk(9), 6);
+    EXPECT_EQ(listing.RowOfChunk(-1), 0);
+    EXPECT_EQ(listing.RowChunk(6), -1);
+    EXPECT_EQ(listing.BlockNumber(5), 3);
+    EXPECT_EQ(listing.FileNumber(5), 2);
+}
