@@ -2,6 +2,7 @@
 // The progress dialog of the headless commands: the caption and the
 // percentage on one self-overwriting terminal line, and Ctrl+C as Cancel.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,12 +25,18 @@ public:
 
 private:
     void Redraw();
+    // Positions from m_nSameFrom up to (not including) m_nSameTo show the
+    // percentage on the line now; the job moves by one position per chunk, so
+    // this spares a division per chunk.
+    void NoteSameRange();
 
     CTerminalLine& m_line;
     std::string m_caption;
     bool m_bCancelPolling;
     bool m_bDestroyed = false;
     int m_nShownPercent = -1;
+    std::int64_t m_nSameFrom = 0;
+    std::int64_t m_nSameTo = 0;
     CProgressState m_state;
 };
 

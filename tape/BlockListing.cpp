@@ -26,9 +26,11 @@ HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
         facts.kind = hdr.ChunkKind();
         facts.curLen = hdr.CurLen();
     } else {
-        // Straight from the bytes: this runs once per chunk of the tape.
-        facts.kind = CAWSChunkHdr::KindOf(raw);
+        // Straight from the bytes: this runs once per chunk of the tape, and
+        // most chunks are plain whole blocks.
         facts.curLen = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+        const bool plainWholeBlock = raw[4] == (FLAGS1_BOB | FLAGS1_EOB) && raw[5] == 0 && facts.curLen != 0;
+        facts.kind = plainWholeBlock ? ckWholeBlock : CAWSChunkHdr::KindOf(raw);
         facts.compressed = (raw[4] & (FLAGS1_ZLIB | FLAGS1_BZIP2)) != 0 || (raw[5] & (FLAGS2_BT_ZLIB | FLAGS2_BT_HW)) != 0;
     }
     return facts;
@@ -48,6 +50,19 @@ void CBlockListing::Clear()
     m_labeled.Clear();
     m_bCancelled = false;
     m_bReadErrors = false;
+}
+
+inline void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool readOk)
+{
+    const std::int32_t row = RowCount();
+    if (chunk != m_nLastChunk + 1)
+        m_runs.push_back({row, chunk});
+    m_nLastChunk = chunk;
+    if (!readOk || size > UINT16_MAX) {
+        m_specials.push_back({row, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
+        size = 0;
+    }
+    m_sizes.push_back(static_cast<std::uint16_t>(size));
 }
 
 bool CBlockListing::Populate(COrdavisDoc& doc)
@@ -145,19 +160,6 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
         doc.SetErrors();
     }
     return !m_bCancelled;
-}
-
-void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool readOk)
-{
-    const std::int32_t row = RowCount();
-    if (chunk != m_nLastChunk + 1)
-        m_runs.push_back({row, chunk});
-    m_nLastChunk = chunk;
-    if (!readOk || size > UINT16_MAX) {
-        m_specials.push_back({row, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
-        size = 0;
-    }
-    m_sizes.push_back(static_cast<std::uint16_t>(size));
 }
 
 std::int32_t CBlockListing::RowChunk(std::int32_t row) const

@@ -346,3 +346,20 @@ TEST(TerminalMessageSinkTest, ClearsTheProgressLineBeforeTheMessage)
     sink.ShowMessage(EMessageIcon::Warning, "  *WARNING*", "Two\nlines");
     EXPECT_EQ(stream.Text(), "\rab 1%\r     \r  *WARNING*\nTwo\nlines\n\rab 1%");
 }
+
+TEST(TerminalProgressTest, EveryPercentageOfALongJobIsShownOnce)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), true);
+    CTerminalProgressFactory factory(line, false);
+    std::unique_ptr<CProgressJob> job = factory.Open("x");
+    job->SetBounds(0, 12344);
+    std::string expected = "\rx  0%";
+    for (int pos = 0; pos <= 12344; ++pos) {
+        job->SetPosition(pos);
+        const int percent = CProgressState::ProgressPercent(pos, 0, 12344);
+        if (percent != CProgressState::ProgressPercent(pos - 1, 0, 12344) && pos > 0)
+            expected += "\rx  " + CProgressState::FormatPercent(percent);
+    }
+    EXPECT_EQ(stream.Text(), expected);
+}
