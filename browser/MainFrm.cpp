@@ -75,6 +75,9 @@ void CMainFrame::CreateClient()
     m_pSplitter->setSizes({listWidth, 0});
     setCentralWidget(m_pSplitter);
 
+    // Go To is the list's command; the data view passes it on.
+    m_pDataView->SetListCommands([this](int id) { return m_pListView->HandleCommand(id); },
+                                 [this](int id) { return m_pListView->IsCommandEnabled(id); });
     connect(m_pListView, &CMyListView::ShowBlock, m_pDataView, &CDataPane::ShowBlock);
     connect(m_pListView, &CMyListView::CurrentRowChanged, this, [this] { UpdateCommandUI(); });
     connect(m_pDataView, &CDataPane::StateChanged, this, [this] { UpdateCommandUI(); });
@@ -190,6 +193,11 @@ void CMainFrame::CreateStatusBar()
 bool CMainFrame::TapeLoaded() const
 {
     return m_doc.GetChunkCount() > 0;
+}
+
+bool CMainFrame::GoToEnabled() const
+{
+    return m_pListView->IsCommandEnabled(ID_GOTO);
 }
 
 bool CMainFrame::FocusInDataView() const

@@ -91,6 +91,7 @@ public:
     [[nodiscard]] bool StatusBarShown() const;
     [[nodiscard]] bool FocusInDataView() const;
     [[nodiscard]] bool FocusInListView() const;
+    [[nodiscard]] bool GoToEnabled() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -24,6 +24,7 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {ID_PREVIOUS_BLOCK, "&Edit", "Previous Block\tF7", "Backspace Record\nBackspace Block", "F7", P::List, &F::TapeLoaded, nullptr},
     {ID_NEXT_BLOCK, "&Edit", "Next Block\tF8", "Forward Space Record\nForward Space Block", "F8", P::List, &F::TapeLoaded, nullptr},
     {ID_NEXT_FILE, "&Edit", "Next File\tShift+F8", "Forward Space File\nForward Space File", "Shift+F8", P::List, &F::TapeLoaded, nullptr},
+    {ID_GOTO, "&Edit", "Go To...\tCtrl+G", "Go directly to first block of Standard Labeled file\nGo to", "Ctrl+G", P::List, &F::GoToEnabled, nullptr},
 
     {ID_VIEW_TOOLBAR, "&View", "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", nullptr, P::Frame, &F::Always, &F::ToolbarShown},
     {ID_VIEW_STATUS_BAR, "&View", "&Status Bar", "Show or hide the status bar\nToggle StatusBar", nullptr, P::Frame, &F::Always, &F::StatusBarShown},
@@ -34,6 +35,8 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {0, "&View", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_NEXT_PANE, "&View", "Next Pane\tF6", "Switch to the next window pane\nNext Pane", "F6", P::Frame, &F::Always, nullptr},
     {ID_PREV_PANE, "&View", "Previous Pane\tShift+F6", "Switch back to the previous window pane\nPrevious Pane", "Shift+F6", P::Frame, &F::Always, nullptr},
+    {0, "&View", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
+    {ID_TAPE_SUMMARY, "&View", "Tape Summary...", "View Tape Summary report\nTape Summary", nullptr, P::List, &F::TapeLoaded, nullptr},
 
     {ID_VIEW_HEX_AND_TEXT, nullptr, "Display hex and text", "View data in both hex and text formats\nDisplay hex and text", nullptr, P::Frame, &F::TapeLoaded, &F::HexShown},
     {ID_VIEW_TEXT_ONLY, nullptr, "Display text only", "View data in text format only\nDisplay text only", nullptr, P::Frame, &F::TapeLoaded, &F::HexHidden},

@@ -356,6 +356,7 @@ bool CMyHexEditView::FocusInside() const
 bool CMyHexEditView::HandleCommand(int id)
 {
     switch (id) {
+    case ID_GOTO: return m_listHandle && m_listHandle(id);
     case ID_EDIT_COPY: Copy(); return true;
     case ID_EDIT_SELECT_ALL: SelectAll(); return true;
     case ID_EDIT_HEX_AREA: SetFocusArea(0); return true;
@@ -378,6 +379,7 @@ bool CMyHexEditView::HandleCommand(int id)
 bool CMyHexEditView::IsCommandEnabled(int id) const
 {
     switch (id) {
+    case ID_GOTO: return m_listEnabled && m_listEnabled(id);
     case ID_EDIT_COPY: return HasSelection();
     case ID_EDIT_SELECT_ALL: return HoldsBytes();
     case ID_EDIT_HEX_AREA: return TapeLoaded() && m_set.m_bViewHex && FocusInside();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "browser/DataViewSettings.h"
@@ -32,6 +33,13 @@ public:
 
     // Shows the block that begins at chunk, or nothing for -1.
     void ShowBlock(int chunk);
+
+    // Where the list view's commands that this pane passes on go (Go To).
+    void SetListCommands(std::function<bool(int)> handle, std::function<bool(int)> enabled)
+    {
+        m_listHandle = std::move(handle);
+        m_listEnabled = std::move(enabled);
+    }
 
     // Commands the frame forwards to this pane.
     bool HandleCommand(int id);
@@ -96,4 +104,6 @@ private:
     QColor m_crBack;
     QColor m_crSelText;
     QColor m_crSelBack;
+    std::function<bool(int)> m_listHandle;
+    std::function<bool(int)> m_listEnabled;
 };

@@ -10,9 +10,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "browser/BlockDetailDlg.h"
 #include "browser/BlockListModel.h"
 #include "browser/CommandIds.h"
+#include "browser/GoToDlg.h"
+#include "browser/ModalDialog.h"
+#include "browser/TapeSummaryDlg.h"
+#include "tape/BlockDetails.h"
 #include "tape/OrdavisDoc.h"
+#include "tape/TapeSummary.h"
 
 CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
     : QTableView(parent), m_pDoc(doc), m_pModel(new CBlockListModel(m_listing, this))
@@ -61,6 +67,7 @@ void CMyListView::OnUpdate()
     m_nCurChunk = -1;
     m_pBlockBuf.reset();
     m_nBlockLen = 0;
+    m_nGoToSel = 0;
 
     if (m_pDoc == nullptr)
         return;
@@ -132,6 +139,9 @@ bool CMyListView::IsCommandEnabled(int id) const
     case ID_NEXT_FILE:
     case ID_PREVIOUS_FILE: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
     case ID_BLOCK_DETAILS: return m_nCurChunk >= 0;
+    case ID_TAPE_SUMMARY: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
+    case ID_GOTO:
+        return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_listing.LabeledFiles().Size() > 0;
     default: return false;
     }
 }
@@ -144,6 +154,8 @@ bool CMyListView::HandleCommand(int id)
     case ID_NEXT_FILE: NextFile(); return true;
     case ID_PREVIOUS_FILE: PreviousFile(); return true;
     case ID_BLOCK_DETAILS: OnBlockDetails(); return true;
+    case ID_TAPE_SUMMARY: OnTapeSummary(); return true;
+    case ID_GOTO: OnGoTo(); return true;
     default: return false;
     }
 }
@@ -199,8 +211,77 @@ void CMyListView::PreviousFile()
 
 void CMyListView::OnBlockDetails()
 {
-    if (m_nCurChunk >= 0)
-        emit BlockDetailsRequested(m_nCurChunk);
+    if (m_nCurChunk < 0)
+        return;
+    emit BlockDetailsRequested(m_nCurChunk);
+    ShowBlockDetails(m_nCurChunk);
+}
+
+void CMyListView::ShowBlockDetails(int /*chunk*/)
+{
+    // The report describes the current row, whose chunk the callers pass.
+    if (m_pDoc == nullptr || m_nCurRow < 0)
+        return;
+    LoadCurrentBlock(m_nCurRow);
+    const std::string text = BlockDetailsText(*m_pDoc, m_listing, m_nCurRow, static_cast<std::uint32_t>(m_nBlockLen));
+    CBlockDetailDlg dialog(this);
+    dialog.SetReportText(text);
+    DoModal(dialog);
+}
+
+void CMyListView::OnTapeSummary()
+{
+    if (m_pDoc == nullptr || m_pDoc->GetChunkCount() == 0)
+        return;
+    CTapeSummaryDlg dialog(this);
+    dialog.SetTitle(QString::fromStdString(TapeSummaryTitle(*m_pDoc)));
+    dialog.SetReportText(TapeSummaryText(*m_pDoc, m_listing));
+    DoModal(dialog);
+}
+
+void CMyListView::OnGoTo()
+{
+    if (!IsCommandEnabled(ID_GOTO))
+        return;
+    CGoToDlg dialog(this);
+    for (const std::string& id : m_listing.LabeledFiles().m_arrIds)
+        dialog.m_arrEntries.append(QString::fromLatin1(id.c_str()));
+    dialog.m_nSelected = m_nGoToSel;
+    if (DoModal(dialog) != QDialog::Accepted)
+        return;
+    m_nGoToSel = dialog.m_nSelected;
+    GoToLabeledFile(m_nGoToSel);
+}
+
+int CMyListView::GoToLabeledFile(int index)
+{
+    const CLabeledFileList& labeled = m_listing.LabeledFiles();
+    if (m_pDoc == nullptr || index < 0 || static_cast<std::size_t>(index) >= labeled.Size())
+        return -1;
+    const std::int32_t label = labeled.m_arrChunks[static_cast<std::size_t>(index)];
+    const std::int32_t count = m_pDoc->GetChunkCount();
+    std::int32_t target = label;
+    for (std::int32_t c = label + 1; c < count; ++c) {
+        const CChunkInfo* info = m_pDoc->GetChunk(c);
+        if (info->m_pHdr != nullptr && info->m_pHdr->IsTapeMark()) {
+            if (c + 1 < count)
+                target = c + 1;
+            break;
+        }
+    }
+    const std::int32_t row = m_listing.RowOfChunk(target);
+    if (row >= m_listing.RowCount() || m_listing.RowChunk(row) != target)
+        return -1;
+
+    setUpdatesEnabled(false);
+    SelectRow(row);
+    // The row a quarter page below the top, never scrolling above the first row.
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    const int perPage = viewport()->height() / rowHeight;
+    const int top = std::max(0, row - perPage / 4);
+    scrollTo(m_pModel->index(top, 0), QAbstractItemView::PositionAtTop);
+    setUpdatesEnabled(true);
+    return row;
 }
 
 void CMyListView::contextMenuEvent(QContextMenuEvent* event)

@@ -48,8 +48,22 @@ public:
     // The warning sound of the navigation commands; tests count it.
     void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
-    // The context menu's one item; what it opens comes with Block Details.
+    // The context menu's one item and the double-click: the Block Details
+    // report of the current block.
     void OnBlockDetails();
+    void ShowBlockDetails(int chunk);
+    // The Tape Summary report of the open tape.
+    void OnTapeSummary();
+    // Go To: the dialog of labeled files, then the jump.
+    void OnGoTo();
+    // Jumps to the first block of the data file of labeled file index: the
+    // chunk after the first tapemark behind its HDR1 block (the HDR1 block
+    // itself when no tapemark follows, or only the tape's last chunk is one).
+    // The row is selected and scrolled a quarter page below the top. Gives
+    // the row, or -1 when nothing was selected.
+    int GoToLabeledFile(int index);
+    // The Go To choice, remembered while the same tape stays open.
+    [[nodiscard]] int GoToSelection() const { return m_nGoToSel; }
 
 signals:
     // The data pane shows this chunk's block (-1: nothing).
@@ -78,4 +92,5 @@ private:
     std::unique_ptr<std::uint8_t[]> m_pBlockBuf;
     std::uint64_t m_nBlockLen = 0;
     std::function<void()> m_beep;
+    int m_nGoToSel = 0;
 };

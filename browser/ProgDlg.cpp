@@ -2,43 +2,65 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "browser/WindowPlacement.h"
+#include "dynamicwnd/DialogTemplate.h"
+#include "dynamicwnd/DlgCtrlId.h"
 
-CProgressDlg::CProgressDlg() : QDialog(nullptr)
+namespace {
+
+// 183 x 57 dialog units: the percentage and the bar follow the width, Cancel
+// keeps centred.
+constexpr int kCx = 183;
+constexpr int kCy = 57;
+const CDynamicMapEntry kProgressMap[] = {
+    {2, CProgressDlg::kPercentId, dynStretch, dynNone, 0, 0},
+    {2, CProgressDlg::kBarId, dynStretch, dynNone, 0, 0},
+    {2, IDCANCEL, dynCentre, dynNone, 0, 0},
+    {0, 0, 0, 0, 0, 0},
+};
+
+}  // namespace
+
+CProgressDlg::CProgressDlg() : cdxCDynamicHelpDialog(kTemplateId, nullptr, fdAll, flSizeIcon | flSWPCopyBits)
 {
     setWindowTitle(QStringLiteral("Reading..."));
     setModal(false);
+    SizeFromTemplate(this, kCx, kCy);
 
     m_pPercent = new QLabel(QStringLiteral(" 0 %"), this);
     m_pPercent->setAlignment(Qt::AlignCenter);
+    PlaceFromTemplate(m_pPercent, kPercentId, 7, 7, 169, 8);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setTextVisible(false);
+    PlaceFromTemplate(m_pProgress, kBarId, 7, 18, 169, 10);
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
     // Enter must not press Cancel: only a click, Space on the button or Escape does.
     m_pCancel->setAutoDefault(false);
+    PlaceFromTemplate(m_pCancel, IDCANCEL, 67, 36, 50, 14);
     connect(m_pCancel, &QPushButton::clicked, this, &CProgressDlg::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_pCancel);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_pPercent);
-    layout->addWidget(m_pProgress);
-    layout->addLayout(buttons);
 
     m_pProgress->setRange(m_state.Low(), m_state.High());
     m_pProgress->setValue(m_state.Low());
+}
 
+const CDynamicMapEntry* CProgressDlg::GetDynamicMap() const
+{
+    return kProgressMap;
+}
+
+bool CProgressDlg::OnInitDialog()
+{
+    cdxCDynamicHelpDialog::OnInitDialog();
+    if (CWindowPlacement().RestoreEx(QString::fromLatin1(kPlacementName), this, 1, 0) == 0)
+        resize(kDefaultWidth, height());
     // Wider or narrower, never taller.
-    setFixedHeight(sizeHint().height());
+    setFixedHeight(height());
+    return true;
 }
 
 CProgressDlg::~CProgressDlg()
@@ -55,8 +77,6 @@ bool CProgressDlg::Open(QWidget* owner)
         owner->setEnabled(false);
         m_bOwnerDisabled = true;
     }
-    if (CWindowPlacement().RestoreEx(QString::fromLatin1(kPlacementName), this, 1, 0) == 0)
-        resize(kDefaultWidth, height());
     show();
     if (!isVisible()) {
         EnableOwnerAgain();
@@ -165,7 +185,7 @@ void CProgressDlg::DestroyWindow()
     m_bDestroyed = true;
     if (isVisible())
         CWindowPlacement().Save(QString::fromLatin1(kPlacementName), this);
-    hide();
+    cdxCDynamicHelpDialog::DestroyWindow();
     EnableOwnerAgain();
 }
 

@@ -3,24 +3,28 @@
 // percentage, a bar and Cancel. Modeless; while it is shown the owner window
 // is disabled, so no other command can start, and every position or cancel
 // call lets pending window events run so that the windows repaint and Cancel
-// can be pressed.
+// can be pressed. One of the resizable dialogs (template 102): it can be made
+// wider or narrower, never taller.
 
-#include <QDialog>
 #include <QPointer>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "dynamicwnd/cdxCDynamicDialog.h"
 #include "tape/Progress.h"
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class CProgressDlg final : public QDialog, public CProgressJob {
+class CProgressDlg final : public cdxCDynamicHelpDialog, public CProgressJob {
     Q_OBJECT
 public:
+    static constexpr int kTemplateId = 102;
+    static constexpr int kPercentId = 1004;
+    static constexpr int kBarId = 1003;
     static constexpr int kDefaultWidth = 375;
     static constexpr const char* kPlacementName = "CProgressDlg";
 
@@ -52,6 +56,8 @@ public:
     void accept() override;
 
 protected:
+    bool OnInitDialog() override;
+    [[nodiscard]] const CDynamicMapEntry* GetDynamicMap() const override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

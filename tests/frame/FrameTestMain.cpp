@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QSettings>
 
 #include <cstdlib>
 
+#include "browser/ModalDialog.h"
 #include "tests/frame/FrameFixture.h"
 
 int main(int argc, char** argv)
@@ -18,6 +20,9 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName("Halvren");
     QCoreApplication::setApplicationName("Ordavis64");
     framefix::SettingsDir settingsDir;
+    // A modal dialog (Block Details after a double-click) is answered at once
+    // instead of waiting for a user.
+    SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

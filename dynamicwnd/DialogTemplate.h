@@ -1,0 +1,18 @@
+#pragma once
+// Dialogs built from their templates: the dialog and its controls get the
+// positions and sizes the template gives in dialog units, converted with the
+// base units of the dialog's font.
+
+#include <QFont>
+#include <QWidget>
+
+#include "dynamicwnd/DynPos.h"
+
+// Base units of a font: the average width of its letters and its height.
+[[nodiscard]] CDialogBaseUnits DialogBaseUnitsOf(const QFont& font);
+
+// Gives the dialog the template's client size.
+void SizeFromTemplate(QWidget* dialog, int cx, int cy);
+// Gives control its template id and its rectangle (x, y, width, height in
+// dialog units) in its dialog's font.
+void PlaceFromTemplate(QWidget* control, int id, int x, int y, int cx, int cy);
