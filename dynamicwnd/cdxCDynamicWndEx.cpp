@@ -63,7 +63,9 @@ void cdxCDynamicWndEx::CenterWindow()
     // Never off the screen's top or left edge, where it could not be grabbed.
     placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width())));
     placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height())));
-    dialog->move(placed.topLeft());
+    // By its client area, as a restored position: the frame is not known
+    // before the window is first shown.
+    dialog->setGeometry(placed);
 }
 
 void cdxCDynamicWndEx::RestoreWindowPosition()

@@ -1,0 +1,275 @@
+// The resizable dialogs on widgets: controls at their template positions,
+// the Block Details layout when the dialog grows, the minimum size, the size
+// grip, rules of controls that go away, and the position stored under
+// WindowPositions and restored, also from bad stored values.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+
+#include "browser/BlockDetailDlg.h"
+#include "browser/GoToDlg.h"
+#include "browser/ProgDlg.h"
+#include "browser/TapeSummaryDlg.h"
+#include "dynamicwnd/DialogTemplate.h"
+#include "dynamicwnd/DlgCtrlId.h"
+#include "dynamicwnd/cdxCSizeIconCtrl.h"
+#include "tests/dialogs/DialogsFixture.h"
+
+namespace dialogsfix {
+namespace {
+
+const char* const kBlockDetailsGroup = "WindowPositions/ID=0x00000087";
+
+class DialogLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearSettings(); }
+};
+
+QRect Geometry(const QWidget& dialog, int id)
+{
+    const QWidget* control = GetDlgItem(&dialog, id);
+    return control != nullptr ? control->geometry() : QRect();
+}
+
+QRect FromUnits(const QWidget& dialog, int x, int y, int cx, int cy)
+{
+    const CDynRect r = DialogUnitsToPixels(x, y, cx, cy, DialogBaseUnitsOf(dialog.font()));
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+TEST_F(DialogLayoutTest, ControlsStandWhereTheTemplateSays)
+{
+    CBlockDetailDlg details(nullptr);
+    details.InitDialog();
+    const CDynSize size = DialogSizeToPixels(285, 146, DialogBaseUnitsOf(details.font()));
+    EXPECT_EQ(details.size(), QSize(size.cx, size.cy));
+    EXPECT_EQ(Geometry(details, CReportDlg::kEditId), FromUnits(details, 7, 7, 271, 110));
+    EXPECT_EQ(Geometry(details, IDOK), FromUnits(details, 62, 125, 50, 14));
+    EXPECT_EQ(Geometry(details, IDHELP), FromUnits(details, 117, 125, 50, 14));
+    EXPECT_EQ(Geometry(details, IDCANCEL), FromUnits(details, 172, 125, 50, 14));
+
+    CTapeSummaryDlg summary(nullptr);
+    summary.InitDialog();
+    EXPECT_EQ(Geometry(summary, CReportDlg::kEditId), FromUnits(summary, 7, 7, 289, 110));
+
+    CGoToDlg go(nullptr);
+    go.InitDialog();
+    const CDynSize goSize = DialogSizeToPixels(205, 77, DialogBaseUnitsOf(go.font()));
+    EXPECT_EQ(go.size(), QSize(goSize.cx, goSize.cy));
+    EXPECT_EQ(Geometry(go, CGoToDlg::kComboId).topLeft(), FromUnits(go, 15, 22, 175, 14).topLeft());
+}
+
+TEST_F(DialogLayoutTest, GrowingBlockDetailsStretchesTheTextAndMovesTheButtons)
+{
+    CBlockDetailDlg dialog(nullptr);
+    dialog.show();
+    Pump();
+    const QSize start = dialog.size();
+    const QRect edit = Geometry(dialog, CReportDlg::kEditId);
+    const QRect buttons[] = {Geometry(dialog, IDOK), Geometry(dialog, IDHELP), Geometry(dialog, IDCANCEL)};
+    const int passes = dialog.LayoutPasses();
+
+    dialog.resize(start + QSize(100, 40));
+    Pump();
+    ASSERT_EQ(dialog.size(), start + QSize(100, 40));
+    EXPECT_GT(dialog.LayoutPasses(), passes);
+    EXPECT_EQ(Geometry(dialog, CReportDlg::kEditId), edit.adjusted(0, 0, 100, 40));
+    const int ids[] = {IDOK, IDHELP, IDCANCEL};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Geometry(dialog, ids[i]), buttons[i].translated(50, 40)) << "button " << ids[i];
+
+    // An odd change: the buttons follow half of it, rounded toward zero.
+    dialog.resize(start + QSize(7, 0));
+    Pump();
+    EXPECT_EQ(Geometry(dialog, IDOK), buttons[0].translated(3, 0));
+    EXPECT_EQ(Geometry(dialog, CReportDlg::kEditId), edit.adjusted(0, 0, 7, 0));
+
+    // Back to the start: everything where it began.
+    dialog.resize(start);
+    Pump();
+    EXPECT_EQ(Geometry(dialog, CReportDlg::kEditId), edit);
+    EXPECT_EQ(Geometry(dialog, IDCANCEL), buttons[2]);
+    dialog.reject();
+}
+
+TEST_F(DialogLayoutTest, NoSmallerThanTheTemplate)
+{
+    CTapeSummaryDlg dialog(nullptr);
+    dialog.show();
+    Pump();
+    const QSize start = dialog.size();
+    EXPECT_EQ(dialog.minimumSize(), start);
+    dialog.resize(40, 30);
+    Pump();
+    EXPECT_EQ(dialog.size(), start);
+    dialog.resize(start.width() + 300, start.height() - 20);
+    Pump();
+    EXPECT_EQ(dialog.size(), QSize(start.width() + 300, start.height()));
+    dialog.reject();
+
+    // Go To's frame is fixed: neither smaller nor larger.
+    CGoToDlg go(nullptr);
+    go.InitDialog();
+    EXPECT_EQ(go.minimumSize(), go.size());
+    EXPECT_EQ(go.maximumSize(), go.size());
+}
+
+TEST_F(DialogLayoutTest, TheSizeGripHidesWhileMaximised)
+{
+    CBlockDetailDlg dialog(nullptr);
+    dialog.show();
+    Pump();
+    cdxCSizeIconCtrl* grip = dialog.SizeIcon();
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(grip), 0xEA20);
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_EQ(grip->geometry().bottomRight(), dialog.rect().bottomRight());
+    dialog.showMaximized();
+    Pump();
+    EXPECT_FALSE(grip->isVisible());
+    dialog.showNormal();
+    Pump();
+    EXPECT_TRUE(grip->isVisible());
+    EXPECT_EQ(grip->geometry().bottomRight(), dialog.rect().bottomRight());
+    dialog.reject();
+}
+
+TEST_F(DialogLayoutTest, AControlThatGoesAwayLosesItsRule)
+{
+    CBlockDetailDlg dialog(nullptr);
+    dialog.show();
+    Pump();
+    auto* extra = new QLabel(QStringLiteral("extra"), &dialog);
+    extra->setGeometry(10, 10, 20, 10);
+    CDynPos rule;
+    rule.initial = CDynRect{10, 10, 30, 20};
+    rule.x2 = 100;
+    ASSERT_TRUE(dialog.AddSzControl(extra, rule, false));
+    const int rules = dialog.GetSzControlCount();
+    EXPECT_TRUE(dialog.HasRule(extra));
+    delete extra;
+    EXPECT_EQ(dialog.GetSzControlCount(), rules - 1);
+
+    delete dialog.Button(IDHELP);
+    EXPECT_EQ(dialog.GetSzControlCount(), rules - 2);
+    // The rest still lays out.
+    const QRect ok = Geometry(dialog, IDOK);
+    dialog.resize(dialog.size() + QSize(20, 0));
+    Pump();
+    EXPECT_EQ(Geometry(dialog, IDOK), ok.translated(10, 0));
+    dialog.reject();
+}
+
+TEST_F(DialogLayoutTest, TheProgressDialogFollowsTheWidth)
+{
+    CProgressDlg dialog;
+    dialog.Open(nullptr);
+    Pump();
+    const QRect bar = Geometry(dialog, CProgressDlg::kBarId);
+    const QRect cancel = Geometry(dialog, IDCANCEL);
+    const int height = dialog.height();
+    dialog.resize(dialog.width() + 100, height + 50);
+    Pump();
+    EXPECT_EQ(dialog.height(), height);
+    EXPECT_EQ(Geometry(dialog, CProgressDlg::kBarId), bar.adjusted(0, 0, 100, 0));
+    EXPECT_EQ(Geometry(dialog, IDCANCEL), cancel.translated(50, 0));
+    dialog.DestroyWindow();
+}
+
+TEST_F(DialogLayoutTest, ThePositionIsStoredWhenTheDialogCloses)
+{
+    QRect where;
+    {
+        CBlockDetailDlg dialog(nullptr);
+        dialog.show();
+        Pump();
+        dialog.setGeometry(QRect(QPoint(60, 40), dialog.size() + QSize(30, 20)));
+        Pump();
+        where = dialog.geometry();
+        dialog.accept();
+    }
+    QSettings settings;
+    settings.beginGroup(QString::fromLatin1(kBlockDetailsGroup));
+    EXPECT_EQ(settings.value("(valid)").toInt(), 1);
+    EXPECT_EQ(settings.value("Left").toInt(), where.left());
+    EXPECT_EQ(settings.value("Top").toInt(), where.top());
+    EXPECT_EQ(settings.value("Right").toInt(), where.left() + where.width());
+    EXPECT_EQ(settings.value("Bottom").toInt(), where.top() + where.height());
+    EXPECT_EQ(settings.value("Visibility").toInt(), 1);
+    EXPECT_EQ(settings.value("State").toInt(), -1);
+    settings.endGroup();
+
+    // The next one opens there.
+    CBlockDetailDlg again(nullptr);
+    again.show();
+    Pump();
+    EXPECT_TRUE(again.RestoredFromStore());
+    EXPECT_EQ(again.geometry(), where);
+    again.reject();
+}
+
+struct SeedCase {
+    const char* name;
+    QVariant valid, left, right, top, bottom;
+    bool restored;     // else centred
+    QRect expected;    // when restored
+};
+
+TEST_F(DialogLayoutTest, StoredPositionsAreUsedOnlyWhenSound)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // clang-format off
+    const SeedCase cases[] = {
+        {"sound",                  1, 50, 550, 30, 330,       true,  QRect(50, 30, 500, 300)},
+        {"left greater than right", 1, 550, 50, 30, 330,      true,  QRect(50, 30, 500, 300)},
+        {"top greater than bottom", 1, 50, 550, 330, 30,      true,  QRect(50, 30, 500, 300)},
+        {"marked invalid",         0, 50, 550, 30, 330,       false, {}},
+        {"no valid mark",          {}, 50, 550, 30, 330,      false, {}},
+        {"off every screen",       1, 20000, 20500, 9000, 9300, false, {}},
+        {"above the screen",       1, 50, 550, -5000, -4700, false, {}},
+        {"zero-sized",             1, 100, 100, 80, 80,       false, {}},
+        {"garbage",                1, "left", "x", QByteArray("\x01\x02"), "", false, {}},
+        {"huge",                   1, -2147483647, 2147483647, 0, 300, false, {}},
+    };
+    // clang-format on
+    for (const SeedCase& c : cases) {
+        ClearSettings();
+        {
+            QSettings settings;
+            settings.beginGroup(QString::fromLatin1(kBlockDetailsGroup));
+            if (c.valid.isValid())
+                settings.setValue("(valid)", c.valid);
+            settings.setValue("Left", c.left);
+            settings.setValue("Right", c.right);
+            settings.setValue("Top", c.top);
+            settings.setValue("Bottom", c.bottom);
+        }
+        CBlockDetailDlg dialog(nullptr);
+        dialog.show();
+        Pump();
+        EXPECT_EQ(dialog.RestoredFromStore(), c.restored) << c.name;
+        if (c.restored) {
+            EXPECT_EQ(dialog.geometry(), c.expected) << c.name;
+        } else {
+            // Centred on the screen, whole and at least its template size.
+            const QPoint offset = dialog.geometry().center() - available.center();
+            EXPECT_LE(offset.manhattanLength(), 2) << c.name;
+            EXPECT_TRUE(available.contains(dialog.geometry())) << c.name;
+            EXPECT_GE(dialog.width(), dialog.minimumWidth()) << c.name;
+            EXPECT_GE(dialog.height(), dialog.minimumHeight()) << c.name;
+            EXPECT_TRUE(dialog.Edit()->isVisible()) << c.name;
+        }
+        dialog.reject();
+    }
+}
+
+}  // namespace
+}  // namespace dialogsfix
