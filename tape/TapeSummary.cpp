@@ -1,6 +1,12 @@
 #include "tape/TapeSummary.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
@@ -71,47 +77,182 @@ struct Figures {
     }
 };
 
-std::string OverheadLines(const Figures& f, const CLocale& locale)
+// Appends text right-aligned in width bytes, as "%17s" would; like "%s" it
+// stops at a NUL byte.
+void AppendPaddedText(std::string& out, std::string_view text, std::size_t width)
 {
-    const std::int64_t overhead = f.totalBytes - f.dataBytes;
-    return StringPrintf("    Overhead Amount:      %17s  (%6s%%)\r\n    Total File Size:      %17s  (%6s%%)\r\n",
-                        locale.FormatNumber(overhead).c_str(), Percentage(overhead, f.totalBytes, locale).c_str(),
-                        locale.FormatNumber(f.totalBytes).c_str(),
-                        Percentage(f.totalBytes, f.blockBytes, locale).c_str());
+    text = text.substr(0, std::min(text.size(), std::strlen(text.data())));
+    if (text.size() < width)
+        out.append(width - text.size(), ' ');
+    out.append(text);
 }
 
-std::string FileSectionHeading(std::int32_t n, const CFileStats& stats, const CFileStats& previous,
-                               const CLocale& locale)
+void AppendPaddedText(std::string& out, const std::string& text, std::size_t width)
 {
-    const std::string number = locale.FormatNumber(n);
-    if (!stats.m_strLabel1.empty() || !stats.m_strLabel2.empty())
-        return StringPrintf("  Physical File %s\r\n\r\n    %s\r\n    %s\r\n\r\n", number.c_str(),
-                            stats.m_strLabel1.c_str(), stats.m_strLabel2.c_str());
-    if (!StartsWith(previous.m_strLabel1, "HDR1"))
-        return StringPrintf("  Physical File %s\r\n\r\n", number.c_str());
-    const std::string fileId = Trim(Mid(previous.m_strLabel1, 4, 17));
-    if (!StartsWith(previous.m_strLabel2, "HDR2"))
-        return StringPrintf("  Physical File %s\r\n\r\n    File Id:              %17s\r\n\r\n", number.c_str(),
-                            fileId.c_str());
-    const std::string jobName = Trim(Mid(previous.m_strLabel2, 17, 8));
-    const std::string stepName = Trim(Mid(previous.m_strLabel2, 26, 8));
-    return StringPrintf(
-        "  Physical File %s\r\n\r\n    File Id:              %17s\r\n    Job Name:             %17s\r\n"
-        "    Step Name:            %17s\r\n\r\n",
-        number.c_str(), fileId.c_str(), jobName.c_str(), stepName.c_str());
+    AppendPaddedText(out, std::string_view(text.c_str()), width);
 }
 
-std::string FileSection(std::int32_t n, const CFileStats& stats, const CFileStats& previous, const CLocale& locale)
-{
-    Figures f;
-    f.Add(stats);
-    return FileSectionHeading(n, stats, previous, locale) +
-           StringPrintf("    Chunk count:          %17s\r\n    Uncompressed Size:    %17s\r\n"
-                        "    Compressed Size:      %17s\r\n",
-                        locale.FormatNumber(f.chunks).c_str(), locale.FormatNumber(f.blockBytes).c_str(),
-                        locale.FormatNumber(f.dataBytes).c_str()) +
-           OverheadLines(f, locale) + "\r\n";
-}
+// Formats whole numbers as the locale does, without its temporary strings:
+// the places of the group separators are learnt once from the locale's own
+// text of the longest number, so the result is the locale's to the byte.
+// Where that text cannot be read that way, the locale formats each number.
+class FastNumbers {
+public:
+    explicit FastNumbers(const CLocale& locale) : m_locale(locale)
+    {
+        const std::string probe = locale.FormatNumber(std::numeric_limits<std::int64_t>::max());
+        const std::string& sep = locale.ThousandsSep();
+        std::size_t digits = 0;
+        std::size_t i = probe.size();
+        m_usable = true;
+        while (i > 0) {
+            if (probe[i - 1] >= '0' && probe[i - 1] <= '9') {
+                ++digits;
+                --i;
+            } else if (!sep.empty() && i >= sep.size() && probe.compare(i - sep.size(), sep.size(), sep) == 0 &&
+                       digits > 0 && digits < kDigits) {
+                m_sepAfter[digits] = true;
+                i -= sep.size();
+            } else {
+                m_usable = false;
+                break;
+            }
+        }
+        m_usable = m_usable && digits == kDigits && probe[0] != '0';
+        if (m_usable)
+            m_sep = sep;
+    }
+
+    void Append(std::string& out, std::int64_t value) const
+    {
+        if (!m_usable) {
+            out += m_locale.FormatNumber(value);
+            return;
+        }
+        const std::uint64_t magnitude =
+            value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+        char digits[24];
+        const auto done = std::to_chars(digits, digits + sizeof digits, magnitude);
+        const auto count = static_cast<std::size_t>(done.ptr - digits);
+        if (value < 0)
+            out += '-';
+        for (std::size_t k = 0; k < count; ++k) {
+            out += digits[k];
+            const std::size_t right = count - 1 - k;
+            if (right > 0 && m_sepAfter[right])
+                out += m_sep;
+        }
+    }
+
+    void AppendPadded(std::string& out, std::int64_t value, std::size_t width) const
+    {
+        m_scratch.clear();
+        Append(m_scratch, value);
+        AppendPaddedText(out, m_scratch, width);
+    }
+
+private:
+    static constexpr std::size_t kDigits = 19;  // the digits of the largest int64
+
+    const CLocale& m_locale;
+    bool m_usable = false;
+    std::string m_sep;
+    // m_sepAfter[n]: a separator stands before the last n digits.
+    std::array<bool, kDigits> m_sepAfter{};
+    mutable std::string m_scratch;
+};
+
+// The last percentage asked for and its text: the files of a big tape are
+// mostly alike, and the locale's decimal formatting is the costly part.
+class PercentageMemo {
+public:
+    const std::string& Get(std::int64_t value, std::int64_t divisor, const CLocale& locale)
+    {
+        if (!m_valid || value != m_value || divisor != m_divisor) {
+            m_text = Percentage(value, divisor, locale);
+            m_value = value;
+            m_divisor = divisor;
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    bool m_valid = false;
+    std::int64_t m_value = 0;
+    std::int64_t m_divisor = 0;
+    std::string m_text;
+};
+
+struct Writer {
+    std::string& out;
+    const CLocale& locale;
+    FastNumbers numbers;
+    PercentageMemo overheadShare;
+    PercentageMemo sizeShare;
+
+    Writer(std::string& text, const CLocale& loc) : out(text), locale(loc), numbers(loc) {}
+
+    void Number(std::int64_t value, std::size_t width = 17) { numbers.AppendPadded(out, value, width); }
+
+    void OverheadLines(const Figures& f)
+    {
+        const std::int64_t overhead = f.totalBytes - f.dataBytes;
+        out += "    Overhead Amount:      ";
+        Number(overhead);
+        out += "  (";
+        AppendPaddedText(out, overheadShare.Get(overhead, f.totalBytes, locale), 6);
+        out += "%)\r\n    Total File Size:      ";
+        Number(f.totalBytes);
+        out += "  (";
+        AppendPaddedText(out, sizeShare.Get(f.totalBytes, f.blockBytes, locale), 6);
+        out += "%)\r\n";
+    }
+
+    void FileSectionHeading(std::int32_t n, const CFileStats& stats, const CFileStats& previous)
+    {
+        out += "  Physical File ";
+        numbers.Append(out, n);
+        out += "\r\n\r\n";
+        if (!stats.m_strLabel1.empty() || !stats.m_strLabel2.empty()) {
+            out += "    ";
+            AppendPaddedText(out, stats.m_strLabel1, 0);
+            out += "\r\n    ";
+            AppendPaddedText(out, stats.m_strLabel2, 0);
+            out += "\r\n\r\n";
+            return;
+        }
+        if (!StartsWith(previous.m_strLabel1, "HDR1"))
+            return;
+        out += "    File Id:              ";
+        AppendPaddedText(out, Trim(Mid(previous.m_strLabel1, 4, 17)), 17);
+        out += "\r\n";
+        if (StartsWith(previous.m_strLabel2, "HDR2")) {
+            out += "    Job Name:             ";
+            AppendPaddedText(out, Trim(Mid(previous.m_strLabel2, 17, 8)), 17);
+            out += "\r\n    Step Name:            ";
+            AppendPaddedText(out, Trim(Mid(previous.m_strLabel2, 26, 8)), 17);
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+
+    void FileSection(std::int32_t n, const CFileStats& stats, const CFileStats& previous)
+    {
+        Figures f;
+        f.Add(stats);
+        FileSectionHeading(n, stats, previous);
+        out += "    Chunk count:          ";
+        Number(f.chunks);
+        out += "\r\n    Uncompressed Size:    ";
+        Number(f.blockBytes);
+        out += "\r\n    Compressed Size:      ";
+        Number(f.dataBytes);
+        out += "\r\n";
+        OverheadLines(f);
+        out += "\r\n";
+    }
+};
 
 // A file that is nothing but its tapemark, such as the empty file between the
 // two tapemarks that end a tape.
@@ -155,15 +296,20 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     }
     text += "\r\n\r\n" + separator + "\r\n\r\n";
 
+    // A file's section is about 280 bytes; room for them all at once keeps
+    // a tape of a million files from copying its report as it grows.
+    text.reserve(text.size() + 300 * static_cast<std::size_t>(std::max(0, doc.GetFileCount())) + 1024);
+    Writer writer(text, locale);
     Figures totals;
-    CFileStats previous;
+    const CFileStats none;
+    const CFileStats* previous = &none;
     std::int32_t printed = 0;
     for (std::int32_t i = 0; i < doc.GetFileCount(); ++i) {
         const CFileStats& stats = *doc.GetFileStats(i);
         totals.Add(stats);
         if (!IsTapeMarkOnly(stats, doc.GetHdrSize()))
-            text += FileSection(++printed, stats, previous, locale);
-        previous = stats;
+            writer.FileSection(++printed, stats, *previous);
+        previous = &stats;
     }
 
     const std::string totalsHeading =
@@ -180,7 +326,7 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
                          labeled != 0 ? "    Total Logical Files:  " : "    Total Physical Files: ", countText.c_str(),
                          locale.FormatNumber(totals.chunks).c_str(), locale.FormatNumber(totals.blockBytes).c_str(),
                          locale.FormatNumber(totals.dataBytes).c_str(), suffix.c_str());
-    text += OverheadLines(totals, locale);
+    writer.OverheadLines(totals);
     return text;
 }
 
