@@ -3,14 +3,13 @@
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringDecoder>
-#include <QTextCursor>
 
 #include "browser/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
+#include "utility/widgets/ReportTextView.h"
 
 namespace {
 
@@ -36,12 +35,10 @@ CReportDlg::CReportDlg(const CReportTemplate& t, const char* placementName, QWid
     setWindowTitle(QString::fromLatin1(t.caption));
     SizeFromTemplate(this, t.cx, t.cy);
 
-    m_pEdit = new QPlainTextEdit(this);
-    m_pEdit->setReadOnly(true);
-    m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pEdit = new CReportTextView(this);
     m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Read-only text would otherwise be shown on the window colour.
+    // The report is shown on white whatever the window colour.
     QPalette palette = m_pEdit->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
@@ -111,14 +108,11 @@ bool CReportDlg::OnInitDialog()
     courier.setStyleHint(QFont::TypeWriter);
     courier.setFixedPitch(true);
     m_pEdit->setFont(courier);
-    // The whole text in one go: the text box lays out only what it shows, so
-    // even a report of many megabytes opens at once.
-    m_pEdit->setPlainText(ReportToDisplay(m_strText));
+    // The view takes the bytes as they are and decodes only the lines it
+    // draws, so even a report of many megabytes opens at once.
+    m_pEdit->SetText(std::move(m_strText));
+    m_strText.clear();
     CWindowPlacement().Restore(QString::fromLatin1(m_pszPlacement), this, 1);
-    QTextCursor start = m_pEdit->textCursor();
-    start.movePosition(QTextCursor::Start);
-    m_pEdit->setTextCursor(start);
-    m_pEdit->ensureCursorVisible();
     return true;
 }
 

@@ -7,10 +7,11 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 
 #include "dynamicwnd/cdxCDynamicDialog.h"
 
-class QPlainTextEdit;
+class CReportTextView;
 class QPushButton;
 
 // Where a report dialog's controls lie in its template (dialog units).
@@ -29,10 +30,10 @@ public:
 
     // The report's lines end with "\r\n"; its bytes are UTF-8 where they
     // decode as such (paths), else the ANSI code page.
-    void SetReportText(const std::string& text) { m_strText = text; }
+    void SetReportText(std::string text) { m_strText = std::move(text); }
     void SetTitle(const QString& title) { m_strTitle = title; }
 
-    [[nodiscard]] QPlainTextEdit* Edit() const { return m_pEdit; }
+    [[nodiscard]] CReportTextView* Edit() const { return m_pEdit; }
     [[nodiscard]] QPushButton* Button(int id) const;
     [[nodiscard]] const char* PlacementName() const { return m_pszPlacement; }
 
@@ -51,7 +52,7 @@ private:
     const char* m_pszPlacement;
     QString m_strTitle;
     std::string m_strText;
-    QPlainTextEdit* m_pEdit = nullptr;
+    CReportTextView* m_pEdit = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pHelp = nullptr;
     QPushButton* m_pCancel = nullptr;

@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -22,6 +21,7 @@
 #include "dynamicwnd/DlgCtrlId.h"
 #include "dynamicwnd/cdxCSizeIconCtrl.h"
 #include "tests/dialogs/DialogsFixture.h"
+#include "utility/widgets/ReportTextView.h"
 
 namespace dialogsfix {
 namespace {

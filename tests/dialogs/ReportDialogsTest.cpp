@@ -3,11 +3,8 @@
 // points on white shown from its first line, and the remembered placement.
 
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTest>
 #include <QToolBar>
 
@@ -18,6 +15,7 @@
 #include "tape/TapeSummary.h"
 #include "tests/dialogs/DialogsFixture.h"
 #include "tests/frame/FrameFixture.h"
+#include "utility/widgets/ReportTextView.h"
 
 namespace dialogsfix {
 namespace {
@@ -30,9 +28,8 @@ struct SeenReport {
     QString title;
     QString text;
     QFont font;
-    bool readOnly = false;
     QColor base;
-    int cursor = -1;
+    bool selection = true;
     int scroll = -1;
     QWidget* parent = nullptr;
 };
@@ -46,11 +43,10 @@ SeenReport Look(QDialog& dialog)
     seen.isSummary = dynamic_cast<CTapeSummaryDlg*>(&dialog) != nullptr;
     seen.isDetails = dynamic_cast<CBlockDetailDlg*>(&dialog) != nullptr;
     seen.title = dialog.windowTitle();
-    seen.text = report->Edit()->toPlainText();
+    seen.text = report->Edit()->DisplayText();
     seen.font = report->Edit()->font();
-    seen.readOnly = report->Edit()->isReadOnly();
     seen.base = report->Edit()->palette().color(QPalette::Base);
-    seen.cursor = report->Edit()->textCursor().position();
+    seen.selection = report->Edit()->HasSelection();
     seen.scroll = report->Edit()->verticalScrollBar()->value();
     seen.parent = dialog.parentWidget();
     return seen;
@@ -83,9 +79,8 @@ TEST_F(ReportDialogsTest, TapeSummaryShowsTheReportOfTheOpenTape)
     EXPECT_FALSE(seen.text.contains('\r'));
     EXPECT_EQ(seen.font.family(), "Courier");
     EXPECT_EQ(seen.font.pointSize(), 10);
-    EXPECT_TRUE(seen.readOnly);
     EXPECT_EQ(seen.base, QColor(Qt::white));
-    EXPECT_EQ(seen.cursor, 0);
+    EXPECT_FALSE(seen.selection);
     EXPECT_EQ(seen.scroll, 0);
     EXPECT_EQ(seen.parent, &List());
 }
@@ -126,7 +121,7 @@ TEST_F(ReportDialogsTest, BlockDetailsFromTheContextCommandAndADoubleClick)
     EXPECT_TRUE(seen[0].text.contains("File: 2   Block: 2    Len: 800 bytes   (320 hex)")) << seen[0].text.toStdString();
     EXPECT_EQ(seen[0].font.family(), "Courier");
     EXPECT_EQ(seen[0].base, QColor(Qt::white));
-    EXPECT_EQ(seen[0].cursor, 0);
+    EXPECT_FALSE(seen[0].selection);
 
     // Row 3 is a tapemark.
     EXPECT_TRUE(seen[1].text.contains("    *** TAPEMARK ***")) << seen[1].text.toStdString();
@@ -161,7 +156,7 @@ TEST_F(ReportDialogsTest, ReportDialogsReopenWhereTheyWereLeft)
 TEST_F(ReportDialogsTest, AReportOfManyMegabytesOpensWhole)
 {
     // About 60 MB of report in lines like the per-file sections of a tape
-    // with a million files; the text box takes it in one go.
+    // with a million files; the view takes it in one go.
     std::string text;
     const std::string line = "    Chunk count:                          1\r\n";
     const int lines = 1'200'000;
@@ -173,10 +168,12 @@ TEST_F(ReportDialogsTest, AReportOfManyMegabytesOpensWhole)
     dialog.SetReportText(text);
     dialog.show();
     Pump();
-    EXPECT_EQ(dialog.Edit()->blockCount(), lines + 2);
+    EXPECT_EQ(dialog.Edit()->LineCount(), static_cast<std::size_t>(lines) + 2);
     EXPECT_EQ(dialog.Edit()->verticalScrollBar()->value(), 0);
-    EXPECT_EQ(dialog.Edit()->textCursor().position(), 0);
-    EXPECT_EQ(dialog.Edit()->document()->firstBlock().text(), "first line");
+    EXPECT_GT(dialog.Edit()->verticalScrollBar()->maximum(), lines - 100);
+    EXPECT_FALSE(dialog.Edit()->HasSelection());
+    EXPECT_EQ(dialog.Edit()->LineText(0), "first line");
+    EXPECT_EQ(dialog.Edit()->LineText(lines), "    Chunk count:                          1");
     dialog.reject();
 }
 

@@ -1,0 +1,204 @@
+// The report text view: its table of lines, decoding, the text between two
+// places with the report's own line ends, the point-to-place arithmetic, and
+// the widget's scrolling, selection and copying.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/dialogs/DialogsFixture.h"
+#include "utility/widgets/ReportLineIndex.h"
+#include "utility/widgets/ReportTextView.h"
+
+namespace dialogsfix {
+namespace {
+
+struct LinesCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+    std::vector<std::string> ends;
+    std::size_t longest;
+};
+
+TEST(ReportLineIndexTest, SplitsAtEveryLineEnd)
+{
+    const LinesCase cases[] = {
+        {"empty", "", {""}, {""}, 0},
+        {"one line", "abc", {"abc"}, {""}, 3},
+        {"ends with CRLF", "abc\r\n", {"abc", ""}, {"\r\n", ""}, 3},
+        {"two lines", "ab\r\ncdef", {"ab", "cdef"}, {"\r\n", ""}, 4},
+        {"blank lines", "\r\n\r\nx\r\n", {"", "", "x", ""}, {"\r\n", "\r\n", "\r\n", ""}, 1},
+        {"lone LF", "a\nbb\r\nc", {"a", "bb", "c"}, {"\n", "\r\n", ""}, 2},
+        {"lone CR stays", "a\rb\r\n", {"a\rb", ""}, {"\r\n", ""}, 3},
+    };
+    for (const auto& c : cases) {
+        const CReportLineIndex index(c.text);
+        ASSERT_EQ(index.LineCount(), c.lines.size()) << c.name;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(index.LineBytes(i), c.lines[i]) << c.name << " line " << i;
+            EXPECT_EQ(index.LineEnd(i), c.ends[i]) << c.name << " line " << i;
+        }
+        EXPECT_EQ(index.LongestLine(), c.longest) << c.name;
+        EXPECT_EQ(index.LineBytes(c.lines.size()), "") << c.name;
+    }
+}
+
+TEST(ReportLineIndexTest, DecodesUtf8WhereValidElseWindows1252)
+{
+    EXPECT_EQ(CReportLineIndex::Decode("plain"), u"plain");
+    EXPECT_EQ(CReportLineIndex::Decode("/tmp/Caf\xC3\xA9.aws"), u"/tmp/Caf\u00E9.aws");
+    EXPECT_EQ(CReportLineIndex::Decode("\xF0\x9F\x93\xBC"), u"\U0001F4FC");
+    // Not UTF-8: Windows-1252, where 0x80 is the euro sign.
+    EXPECT_EQ(CReportLineIndex::Decode("\xE9t\xE9 \x80"), u"\u00E9t\u00E9 \u20AC");
+    // An overlong "/" and an encoded surrogate are not UTF-8 either.
+    EXPECT_EQ(CReportLineIndex::Decode("\xC0\xAF"), u"\u00C0\u00AF");
+    EXPECT_EQ(CReportLineIndex::Decode("\xED\xA0\x80"), u"\u00ED\u00A0\u20AC");
+    // A line is decoded on its own: a bad byte in one leaves the next UTF-8.
+    const CReportLineIndex index(std::string("\xE9\r\n\xC3\xA9"));
+    EXPECT_EQ(index.LineText(0), u"\u00E9");
+    EXPECT_EQ(index.LineText(1), u"\u00E9");
+}
+
+TEST(ReportLineIndexTest, TextBetweenKeepsTheReportsLineEnds)
+{
+    const CReportLineIndex index(std::string("first\r\nsecond\nthird\r\n"));
+    struct Case {
+        CReportPos from, to;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {{0, 0}, {3, 0}, u"first\r\nsecond\nthird\r\n"},
+        {{3, 0}, {0, 0}, u"first\r\nsecond\nthird\r\n"},  // made backwards
+        {{0, 2}, {1, 3}, u"rst\r\nsec"},
+        {{1, 1}, {1, 4}, u"eco"},
+        {{1, 6}, {2, 0}, u"\n"},
+        {{2, 2}, {2, 2}, u""},
+        // Past a line's end or the last line: pulled into the text.
+        {{0, 99}, {99, 99}, u"\r\nsecond\nthird\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(index.TextBetween(c.from, c.to), c.text) << c.from.line << "," << c.from.column;
+    EXPECT_EQ(index.End(), (CReportPos{3, 0}));
+    EXPECT_EQ(index.Clamp({1, 50}), (CReportPos{1, 6}));
+}
+
+TEST(ReportLineIndexTest, ColumnsCountCharactersNotBytes)
+{
+    const CReportLineIndex index(std::string("Caf\xC3\xA9 au lait\r\nx"));
+    EXPECT_EQ(index.Clamp({0, 99}), (CReportPos{0, 12}));
+    EXPECT_EQ(index.TextBetween({0, 3}, {0, 5}), u"\u00E9 ");
+}
+
+TEST(ReportViewMetricsTest, PointsToPlacesAndLinesInSight)
+{
+    const CReportViewMetrics m{10, 8};
+    EXPECT_EQ(m.FullLines(95), 9);
+    EXPECT_EQ(m.TouchedLines(95), 10);
+    EXPECT_EQ(m.FullLines(5), 1);
+    EXPECT_EQ(m.TouchedLines(0), 1);
+    struct Case {
+        int x, y;
+        std::size_t first;
+        int xScroll;
+        CReportPos pos;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {0, 0}},
+        {3, 9, 0, 0, {0, 0}},     // left half of the first character
+        {4, 10, 0, 0, {1, 1}},    // its right half: the boundary after it
+        {20, 25, 100, 0, {102, 3}},
+        {20, 25, 100, 16, {102, 5}},
+        {-30, -4, 100, 0, {99, 0}},  // above the view: the line before it
+        {-30, -4, 0, 0, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m.PosAt(c.x, c.y, c.first, c.xScroll), c.pos) << c.x << "," << c.y;
+}
+
+std::string NumberedLines(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+class ReportTextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view.resize(300, 200);
+        view.SetText(NumberedLines(1000));
+        view.show();
+        Pump();
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&view, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    CReportTextView view;
+};
+
+TEST_F(ReportTextViewTest, KeysScrollAndChangeNothing)
+{
+    QScrollBar* v = view.verticalScrollBar();
+    const int page = view.Metrics().FullLines(view.viewport()->height());
+    EXPECT_EQ(v->value(), 0);
+    EXPECT_EQ(v->maximum(), 1001 - page);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(v->value(), 1);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(v->value(), 1 + page);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(v->value(), page);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(v->value(), v->maximum());
+    EXPECT_EQ(view.FirstVisibleLine(), static_cast<std::size_t>(1001 - page));
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(v->value(), 0);
+    Key(Qt::Key_X);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(view.LineCount(), 1001u);
+    EXPECT_EQ(view.LineText(0), "line 0");
+}
+
+TEST_F(ReportTextViewTest, SelectAllAndCopyGiveTheReportWithItsLineEnds)
+{
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");  // nothing selected, nothing copied
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(view.HasSelection());
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(NumberedLines(1000)));
+}
+
+TEST_F(ReportTextViewTest, DraggingTheMouseSelectsFromWhereItWasPressed)
+{
+    const CReportViewMetrics& m = view.Metrics();
+    const QPoint start(2 * m.charWidth, m.lineHeight / 2);
+    const QPoint end(3 * m.charWidth, m.lineHeight + m.lineHeight / 2);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(view.viewport(), end);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, end);
+    EXPECT_EQ(view.SelectedText(), "ne 0\r\nlin");
+    view.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "ne 0\r\nlin");
+    // A new text starts with nothing selected, from its first line.
+    Key(Qt::Key_PageDown);
+    view.SetText("other\r\n");
+    EXPECT_FALSE(view.HasSelection());
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+}  // namespace
+}  // namespace dialogsfix
