@@ -1,5 +1,6 @@
 // Ordavis64: the tape image browser. The report commands run without a
-// display; the window is started for everything else.
+// display and without Qt beyond QtCore; the window, loaded from its module
+// beside the program, is started for everything else.
 
 #include <unistd.h>
 
@@ -8,8 +9,29 @@
 #include <vector>
 
 #include "browser/HeadlessCommands.h"
-#include "browser/OrdavisApp.h"
 #include "browser/StoredSettings.h"
+#include "browser/WindowModule.h"
+
+namespace {
+
+int RunWindow(int argc, char** argv)
+{
+    std::string error;
+    const std::string directory = RunningExecutableDirectory(error);
+    if (directory.empty()) {
+        std::fprintf(stderr, "Ordavis64: cannot find the window module: %s\n", error.c_str());
+        return kExitNoWindowModule;
+    }
+    const CWindowModule module = LoadWindowModule(directory);
+    if (module.entry == nullptr) {
+        std::fprintf(stderr, "Ordavis64: cannot load the window module %s: %s\n", module.path.c_str(),
+                     module.error.c_str());
+        return kExitNoWindowModule;
+    }
+    return module.entry(argc, argv);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,7 +43,7 @@ int main(int argc, char** argv)
     }
     // No option, or one image path: the window.
     if (args.size() <= 1)
-        return RunBrowser(argc, argv);
+        return RunWindow(argc, argv);
     std::fputs(HeadlessUsageText().c_str(), stderr);
     return kExitBadCommandLine;
 }

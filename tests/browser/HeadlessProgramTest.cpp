@@ -50,6 +50,7 @@ protected:
             ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("QT_QPA_PLATFORM");
             std::vector<char*> argv;
             argv.push_back(const_cast<char*>(ORDAVIS64_PATH));
             for (const std::string& arg : args)

@@ -1,0 +1,14 @@
+// The window module's entry point, which Ordavis64 finds by name after
+// loading the module. Everything else in the module stays hidden.
+
+#include <type_traits>
+
+#include "browser/OrdavisApp.h"
+#include "browser/WindowModule.h"
+
+extern "C" __attribute__((visibility("default"))) int OrdavisWindowMain(int argc, char** argv)
+{
+    return RunBrowser(argc, argv);
+}
+
+static_assert(std::is_same_v<decltype(&OrdavisWindowMain), OrdavisWindowMainFn>);

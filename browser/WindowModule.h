@@ -1,0 +1,32 @@
+#pragma once
+// The window part of Ordavis64 (application, main frame, views, dialogs) is a
+// module of its own beside the program, loaded only when the window is
+// wanted, so the report commands need nothing of Qt beyond QtCore at run
+// time. The module is looked for next to the running executable only: no
+// search path that the environment or the current directory could change
+// decides which code runs.
+
+#include <string>
+
+// The module's one entry point: the window program over main's arguments.
+using OrdavisWindowMainFn = int (*)(int argc, char** argv);
+
+inline constexpr const char* kWindowModuleFileName = "libordaviswindow.so";
+inline constexpr const char* kWindowEntryName = "OrdavisWindowMain";
+// The window was asked for but its module could not be loaded.
+inline constexpr int kExitNoWindowModule = 3;
+
+// The directory of the running executable, from /proc/self/exe (absolute,
+// symbolic links resolved); empty, with the reason in error, when it cannot
+// be read.
+[[nodiscard]] std::string RunningExecutableDirectory(std::string& error);
+
+struct CWindowModule {
+    OrdavisWindowMainFn entry = nullptr;  // null when loading failed
+    std::string path;                     // the module file tried
+    std::string error;                    // why loading failed (the loader's own text)
+};
+
+// Loads kWindowModuleFileName from directory (an absolute path) and finds
+// its entry point. The module stays loaded for the rest of the process.
+[[nodiscard]] CWindowModule LoadWindowModule(const std::string& directory);
