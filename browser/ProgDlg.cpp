@@ -95,6 +95,7 @@ int CProgressDlg::SetBounds(int low, int high)
     m_state.SetBounds(low, high);
     m_pProgress->setRange(low, high);
     m_nShownPercent = -1;
+    m_nSameFrom = m_nSameTo = 0;
     return 1;
 }
 
@@ -130,13 +131,29 @@ int CProgressDlg::StepOnce()
 int CProgressDlg::MoveTo(int pos)
 {
     const int previous = m_state.SetPosition(pos);
+    if (pos >= m_nSameFrom && pos < m_nSameTo)
+        return previous;
     const int percent = m_state.Percent();
     if (percent != m_nShownPercent && !m_bDestroyed) {
         m_nShownPercent = percent;
         m_pProgress->setValue(pos);
         ShowPercent();
     }
+    NoteSameRange();
     return previous;
+}
+
+void CProgressDlg::NoteSameRange()
+{
+    m_nSameFrom = m_nSameTo = 0;
+    const std::int64_t range = static_cast<std::int64_t>(m_state.High()) - m_state.Low();
+    const std::int64_t offset = static_cast<std::int64_t>(m_state.Position()) - m_state.Low();
+    if (m_bDestroyed || range <= 0 || offset < 0 || offset >= range || m_state.Percent() != m_nShownPercent)
+        return;
+    // Percentage p covers the offsets o with p * range <= o * 100 < (p + 1) * range.
+    const std::int64_t p = m_nShownPercent;
+    m_nSameFrom = m_state.Low() + (p * range + 99) / 100;
+    m_nSameTo = m_state.Low() + ((p + 1) * range + 99) / 100;
 }
 
 void CProgressDlg::ShowPercent()

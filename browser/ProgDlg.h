@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,10 @@ protected:
 
 private:
     int MoveTo(int pos);
+    // Positions from m_nSameFrom up to (not including) m_nSameTo show the
+    // percentage on screen now; the listing pass moves one position per
+    // chunk, so this spares a 64-bit division per chunk.
+    void NoteSameRange();
     void ShowPercent();
     void PumpPendingMessages();
     void EnableOwnerAgain();
@@ -77,6 +82,8 @@ private:
     std::chrono::steady_clock::time_point m_lastPump{};
     unsigned m_nCallsSincePump = 0;
     int m_nShownPercent = -1;
+    std::int64_t m_nSameFrom = 0;
+    std::int64_t m_nSameTo = 0;
     QLabel* m_pPercent = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pCancel = nullptr;

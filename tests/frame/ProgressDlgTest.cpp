@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <vector>
+
 #include "browser/ProgDlg.h"
 #include "tests/frame/FrameFixture.h"
 
@@ -42,6 +44,34 @@ TEST_F(ProgressDlgTest, PercentageText)
         dialog.SetPosition(c.pos);
         EXPECT_EQ(dialog.PercentText(), c.text) << c.low << ".." << c.high << " at " << c.pos;
         EXPECT_EQ(dialog.BarValue(), c.pos);
+        dialog.DestroyWindow();
+    }
+}
+
+// The dialog skips the percentage arithmetic while the position stays within
+// the span of the percentage shown; every position of a walk, forwards, back
+// and past the ends, must still show what the progress state computes.
+TEST_F(ProgressDlgTest, PercentageFollowsEveryPositionOfAWalk)
+{
+    struct Walk {
+        int low, high;
+    };
+    const Walk walks[] = {{0, 99}, {0, 12344}, {-50, 7}, {3, 4}, {0, 250}};
+    for (const Walk& w : walks) {
+        CProgressDlg dialog;
+        dialog.Open(&owner);
+        dialog.SetBounds(w.low, w.high);
+        std::vector<int> positions;
+        for (int pos = w.low - 2; pos <= w.high + 2; ++pos)
+            positions.push_back(pos);
+        for (int pos = w.high; pos >= w.low; pos -= 7)
+            positions.push_back(pos);
+        for (const int pos : positions) {
+            dialog.SetPosition(pos);
+            const int percent = CProgressState::ProgressPercent(pos, w.low, w.high);
+            ASSERT_EQ(dialog.PercentText().toStdString(), CProgressState::FormatPercent(percent))
+                << w.low << ".." << w.high << " at " << pos;
+        }
         dialog.DestroyWindow();
     }
 }
