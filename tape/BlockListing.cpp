@@ -94,6 +94,8 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
     std::int32_t fileNumber = 1;
     std::int32_t blockNumber = 0;
     bool lastWasTapeMark = false;
+    // Chunks before this one follow the chain in the index's packed arrays.
+    std::int32_t nextException = index.NextExceptionFrom(0);
 
     for (std::int32_t j = 0; j < count; ++j) {
         if (progress) {
@@ -102,6 +104,21 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
                 break;
             }
             progress->SetPosition(j);
+        }
+
+        if (j > nextException)
+            nextException = index.NextExceptionFrom(j);
+        // Most chunks are plain whole blocks, which the packed index answers
+        // for without rebuilding the entry.
+        if (j != nextException && index.IsPlainWholeBlock(j)) {
+            const std::uint16_t size = index.CurLen(j);
+            if (blockNumber >= 3 || size != kLabelLength) {
+                lastWasTapeMark = false;
+                ++blockNumber;
+                AddRow(j, size, true);
+                record.m_nBlockBytes += size;
+                continue;
+            }
         }
 
         const CChunkEntry entry = index.Get(j);

@@ -12,13 +12,6 @@
 
 namespace {
 
-// The AWSTAPE flag bits a valid header can carry fit one byte: flags byte 1
-// without its two must-be-zero bits, and the two Bus-Tech bits of byte 2.
-constexpr std::uint8_t PackFlags(std::uint8_t f1, std::uint8_t f2)
-{
-    return static_cast<std::uint8_t>((f1 & 0xF0) | ((f1 & 0x03) << 2) | (f2 >> 6));
-}
-
 constexpr std::uint8_t UnpackFlags1(std::uint8_t packed)
 {
     return static_cast<std::uint8_t>((packed & 0xF0) | ((packed >> 2) & 0x03));
@@ -117,9 +110,10 @@ bool CChunkIndex::IsTapeMarkRaw(const std::uint8_t* raw) const
     return raw[4] == FLAGS1_TAPEMARK && raw[5] == 0 && raw[0] == 0 && raw[1] == 0;
 }
 
-bool CChunkIndex::Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
+bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
 {
-    if (m_nCount >= static_cast<std::size_t>(INT32_MAX))
+    static_assert(PackFlags(FLAGS1_BOB | FLAGS1_EOB, 0) == kPackedPlainWholeBlock);
+    if (m_nCount >= kMaxChunks)
         return false;
     const std::size_t i = m_nCount;
     if (!m_curLens.Reserve((i + 1) * sizeof(std::uint16_t)) || !m_flags.Reserve(i + 1))
@@ -185,6 +179,13 @@ void CChunkIndex::PopBack()
     m_nLastCurLen = StoredCurLen(m_nCount - 1);
     m_nNextOffset = last.m_nOffset + static_cast<std::int64_t>(HdrSize()) + m_nLastCurLen;
     m_nNextFile = last.m_nFile + (IsTapeMarkRaw(last.m_raw.data()) ? 1 : 0);
+}
+
+std::int32_t CChunkIndex::NextExceptionFrom(std::int32_t chunk) const
+{
+    const auto it = std::lower_bound(m_exceptions.begin(), m_exceptions.end(), chunk,
+                                     [](const Exception& e, std::int32_t c) { return e.chunk < c; });
+    return it == m_exceptions.end() ? Count() : it->chunk;
 }
 
 CChunkEntry CChunkIndex::Get(std::int32_t i) const

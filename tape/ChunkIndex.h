@@ -16,10 +16,13 @@
 // whole rest of the scan.
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "tape/AWS.h"
 
 // One chunk as the index gives it out: a plain value, no heap.
 struct CChunkEntry {
@@ -58,6 +61,8 @@ private:
 class CChunkIndex {
 public:
     static constexpr std::size_t kCheckpointInterval = 128;
+    // Chunk numbers are 32-bit.
+    static constexpr std::size_t kMaxChunks = INT32_MAX;
 
     explicit CChunkIndex(bool isFakeTape = false) : m_bFakeTape(isFakeTape) {}
     CChunkIndex(const CChunkIndex&) = delete;
@@ -76,7 +81,25 @@ public:
     // Appends a chunk: header image raw (HdrSize() bytes), its offset and
     // physical file number. False (nothing appended) when the index already
     // holds the most chunks a 32-bit chunk number can reach.
-    [[nodiscard]] bool Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file);
+    [[nodiscard]] bool Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
+    {
+        // The scan appends millions of chunks, nearly all AWSTAPE data chunks
+        // that follow the chain: those are stored here without a call.
+        const std::size_t i = m_nCount;
+        if (!m_bFakeTape && i < kMaxChunks && offset == m_nNextOffset && file == m_nNextFile && i % kCheckpointInterval != 0 &&
+            (i + 1) * sizeof(std::uint16_t) <= m_curLens.Capacity() && i < m_flags.Capacity() &&
+            raw[2] == (m_nLastCurLen & 0xFF) && raw[3] == (m_nLastCurLen >> 8) && (raw[4] & 0x4C) == 0 &&
+            (raw[5] & 0x3F) == 0) {
+            const auto cur = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+            reinterpret_cast<std::uint16_t*>(m_curLens.Data())[i] = cur;
+            m_flags.Data()[i] = PackFlags(raw[4], raw[5]);
+            m_nNextOffset = offset + 6 + cur;
+            m_nLastCurLen = cur;
+            m_nCount = i + 1;
+            return true;
+        }
+        return AppendSlow(offset, raw, file);
+    }
     // Removes the last chunk; nothing when empty.
     void PopBack();
 
@@ -86,6 +109,19 @@ public:
 
     // Current length of chunk i without rebuilding the whole entry.
     [[nodiscard]] std::uint16_t CurLen(std::int32_t i) const { return StoredCurLen(static_cast<std::size_t>(i)); }
+
+    // For passes over every chunk in order, without rebuilding entries: the
+    // first chunk from chunk on that keeps its whole entry in the side list,
+    // or Count() when none does.
+    [[nodiscard]] std::int32_t NextExceptionFrom(std::int32_t chunk) const;
+    // Whether chunk i, when it is not in the side list (NextExceptionFrom),
+    // is an AWSTAPE whole block with data and no compression and no other
+    // flag: its size is CurLen(i).
+    [[nodiscard]] bool IsPlainWholeBlock(std::int32_t i) const
+    {
+        return !m_bFakeTape && StoredFlags(static_cast<std::size_t>(i)) == kPackedPlainWholeBlock &&
+               StoredCurLen(static_cast<std::size_t>(i)) != 0;
+    }
 
     // Bytes of memory the index has filled (entries, checkpoints, side list),
     // for reports of its footprint; address space reserved beyond the entries
@@ -113,6 +149,17 @@ private:
         std::size_t nextException = 0;
     };
 
+    // The AWSTAPE flag bits a valid header can carry fit one byte: flags
+    // byte 1 without its two must-be-zero bits, and the two Bus-Tech bits of
+    // byte 2.
+    static constexpr std::uint8_t PackFlags(std::uint8_t f1, std::uint8_t f2)
+    {
+        return static_cast<std::uint8_t>((f1 & 0xF0) | ((f1 & 0x03) << 2) | (f2 >> 6));
+    }
+    // Beginning and end of block, nothing else: packs to its own value.
+    static constexpr std::uint8_t kPackedPlainWholeBlock = FLAGS1_BOB | FLAGS1_EOB;
+
+    [[nodiscard]] bool AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::int32_t file);
     [[nodiscard]] std::uint16_t StoredCurLen(std::size_t i) const
     {
         return reinterpret_cast<const std::uint16_t*>(m_curLens.Data())[i];

@@ -247,20 +247,25 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     };
 
     for (;;) {
-        std::size_t read = 0;
-        if (!walker.ReadHeader(raw, &read)) {
-            const platform::ErrorCode error = platform::GetLastError();
-            closeLastFile();
-            DestroyProgress();
-            return ReportOpenError(&scan, path, FormatLastError(error));
+        // Headers already in the walker's buffer are used where they lie.
+        std::size_t read = hdrSize;
+        const std::uint8_t* hdrBytes = walker.NextBufferedHeader();
+        if (hdrBytes == nullptr) {
+            if (!walker.ReadHeader(raw, &read)) {
+                const platform::ErrorCode error = platform::GetLastError();
+                closeLastFile();
+                DestroyProgress();
+                return ReportOpenError(&scan, path, FormatLastError(error));
+            }
+            if (read == 0)
+                break;
+            hdrBytes = raw;
         }
-        if (read == 0)
-            break;
         if (!m_bFakeTape) {
             if (read > 4)
-                m_nFlags1Seen |= raw[4];
+                m_nFlags1Seen |= hdrBytes[4];
             if (read > 5)
-                m_nFlags2Seen |= raw[5];
+                m_nFlags2Seen |= hdrBytes[5];
         }
         // The header's own rules, without a virtual call per query: the scan
         // runs once per chunk of images with millions of them.
@@ -268,12 +273,14 @@ bool COrdavisDoc::ScanTape(const std::string& path)
         std::uint16_t len = 0;
         if (read == hdrSize) {
             if (m_bFakeTape) {
-                const CFKTChunkHdr hdr(raw);
+                const CFKTChunkHdr hdr(hdrBytes);
                 kind = hdr.ChunkKind();
                 len = hdr.CurLen();
             } else {
-                kind = CAWSChunkHdr::KindOf(raw);
-                len = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+                len = static_cast<std::uint16_t>(hdrBytes[0] | (hdrBytes[1] << 8));
+                // Most chunks are plain whole blocks: no need for every rule.
+                const bool plainWholeBlock = hdrBytes[4] == (FLAGS1_BOB | FLAGS1_EOB) && hdrBytes[5] == 0 && len != 0;
+                kind = plainWholeBlock ? ckWholeBlock : CAWSChunkHdr::KindOf(hdrBytes);
             }
         }
         if (kind == ckInvalid) {
@@ -283,7 +290,7 @@ bool COrdavisDoc::ScanTape(const std::string& path)
             DestroyProgress();
             return ReportOpenError(&scan, path, FormatLastError(platform::kErrorInvalidData));
         }
-        if (!m_arrChunks.Append(walker.Position() - static_cast<std::int64_t>(hdrSize), raw, file)) {
+        if (!m_arrChunks.Append(walker.Position() - static_cast<std::int64_t>(hdrSize), hdrBytes, file)) {
             // Chunk numbers are 32-bit: an image with more chunks cannot be shown.
             closeLastFile();
             DestroyProgress();
