@@ -130,8 +130,8 @@ TEST_F(BlockDetailsTest, Tapemark)
 TEST_F(BlockDetailsTest, FakeTapeBlock)
 {
     TapeSpec spec(Format::Fkt);
-    // The builder carries the length of the block before a tapemark on
-    // into the previous-length field of the block after it.
+    // The header after a tapemark gives the tapemark's own length, 0, as
+    // its previous length.
     spec.Block(5).TapeMark().Block(100);
     ASSERT_TRUE(OpenAndList(Build(spec), "tape.fkt"));
     const std::string expected =
@@ -144,9 +144,9 @@ TEST_F(BlockDetailsTest, FakeTapeBlock)
         "\r\n"
         " --- Flex FakeTape IBG Fields ---\r\n"
         "\r\n"
-        "  Prev:   \"0005\"  5 bytes\r\n"
+        "  Prev:   \"0000\"  0 bytes\r\n"
         "  Curr:   \"0064\"  100 bytes\r\n"
-        "  XOR:    \"0061\"    (ok)\r\n"
+        "  XOR:    \"0064\"    (ok)\r\n"
         "\r\n"
         "";
     EXPECT_EQ(Details(2), WithPath(expected, ImagePath()));
