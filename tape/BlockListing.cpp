@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "tape/AWS.h"
 #include "tape/FKT.h"
@@ -42,7 +43,8 @@ constexpr std::uint16_t kLabelLength = 80;
 
 void CBlockListing::Clear()
 {
-    std::vector<std::uint16_t>().swap(m_sizes);
+    m_sizes.Release();
+    m_nRows = 0;
     std::vector<Run>().swap(m_runs);
     std::vector<Special>().swap(m_specials);
     std::vector<Mark>().swap(m_marks);
@@ -62,7 +64,10 @@ inline void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool re
         m_specials.push_back({row, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
         size = 0;
     }
-    m_sizes.push_back(static_cast<std::uint16_t>(size));
+    if (!m_sizes.Reserve((static_cast<std::size_t>(row) + 1) * sizeof(std::uint16_t)))
+        throw std::bad_alloc();
+    Sizes()[row] = static_cast<std::uint16_t>(size);
+    m_nRows = row + 1;
 }
 
 bool CBlockListing::Populate(COrdavisDoc& doc)
@@ -78,7 +83,8 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
         return true;
     }
 
-    m_sizes.reserve(static_cast<std::size_t>(count));
+    if (!m_sizes.Reserve(static_cast<std::size_t>(count) * sizeof(std::uint16_t)))
+        throw std::bad_alloc();
     if (progress) {
         progress->SetCaption(kProgressCaption);
         progress->SetPosition(0);
@@ -250,7 +256,7 @@ std::int32_t CBlockListing::BlockSize(std::int32_t row) const
         return 0;
     if (const Special* special = FindSpecial(row))
         return std::max<std::int32_t>(special->size, 0);
-    return m_sizes[static_cast<std::size_t>(row)];
+    return Sizes()[row];
 }
 
 std::string CBlockListing::ColumnText(std::int32_t row, int column, const CLocale& locale) const

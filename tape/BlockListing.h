@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tape/ChunkIndex.h"
 #include "tape/TapeLabels.h"
 #include "utility/Locale.h"
 
@@ -41,7 +42,7 @@ public:
     bool Populate(COrdavisDoc& doc);
     void Clear();
 
-    [[nodiscard]] std::int32_t RowCount() const { return static_cast<std::int32_t>(m_sizes.size()); }
+    [[nodiscard]] std::int32_t RowCount() const { return m_nRows; }
     // The chunk number of the row's block or tapemark; -1 out of range.
     [[nodiscard]] std::int32_t RowChunk(std::int32_t row) const;
     // The first row whose chunk number is at least chunk, or RowCount().
@@ -90,7 +91,13 @@ private:
     [[nodiscard]] const Mark* MarkBefore(std::int32_t row) const;
     [[nodiscard]] const Special* FindSpecial(std::int32_t row) const;
 
-    std::vector<std::uint16_t> m_sizes;  // per row; see m_specials for the rest
+    [[nodiscard]] std::uint16_t* Sizes() { return reinterpret_cast<std::uint16_t*>(m_sizes.Data()); }
+    [[nodiscard]] const std::uint16_t* Sizes() const { return reinterpret_cast<const std::uint16_t*>(m_sizes.Data()); }
+
+    // 16-bit size per row (see m_specials for the rest), in huge pages: on a
+    // virtual machine a page fault per 2,048 rows costs more than the rows.
+    CMappedBuffer m_sizes;
+    std::int32_t m_nRows = 0;
     std::vector<Run> m_runs;             // ascending rows and chunks
     std::vector<Special> m_specials;     // ascending rows
     std::vector<Mark> m_marks;           // ascending rows
