@@ -13,8 +13,10 @@ enum class EInjectedFault {
     None,
     Truncate,            // every ftruncate
     WriteToFile,         // every write to a descriptor other than 0, 1, 2
-    // The fixer reads images only with pread: 12 bytes to recognise a
-    // format, then headers out of 1 MiB buffers or one header at a time. The
+    // The fixer reads images with pread: 12 bytes to recognise a format,
+    // then headers out of 1 MiB buffers or one header at a time (runs of
+    // large chunks of one length are read ahead through an I/O ring, which
+    // these faults do not reach, so the fault tests use small blocks). The
     // read faults match those sizes, so that the dynamic loader's own reads
     // before main() go through.
     RecognitionRead,  // every pread of 12 bytes
