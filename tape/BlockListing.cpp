@@ -121,7 +121,16 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
             if (blockNumber >= 3 || size != kLabelLength) {
                 lastWasTapeMark = false;
                 ++blockNumber;
-                AddRow(j, size, true);
+                // A row that continues the current run and fits the size
+                // column needs no side list: stored here without a call.
+                const std::size_t row = static_cast<std::size_t>(m_nRows);
+                if (j == m_nLastChunk + 1 && (row + 1) * sizeof(std::uint16_t) <= m_sizes.Capacity()) {
+                    Sizes()[row] = size;
+                    m_nRows = static_cast<std::int32_t>(row + 1);
+                    m_nLastChunk = j;
+                } else {
+                    AddRow(j, size, true);
+                }
                 record.m_nBlockBytes += size;
                 continue;
             }
