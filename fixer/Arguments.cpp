@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fixer/PrintMessage.h"
+#include "utility/StringPrintf.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int ShowUsage(const char* format, ...)
 {
     std::va_list args;
     va_start(args, format);
-    const std::string message = FormatMessageV(format, args);
+    const std::string message = StringPrintfV(format, args);
     va_end(args);
     if (!message.empty())
         PrintMessage(stderr, "\nERROR: %s\n\n", message.c_str());

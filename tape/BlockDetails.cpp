@@ -5,7 +5,7 @@
 #include "tape/BlockListing.h"
 #include "tape/ChunkInfo.h"
 #include "tape/OrdavisDoc.h"
-#include "tape/StringPrintf.h"
+#include "utility/StringPrintf.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tape/AWS.h"
 #include "tape/FKT.h"
 #include "tape/OrdavisDoc.h"
-#include "tape/StringPrintf.h"
+#include "utility/StringPrintf.h"
 
 namespace {
 

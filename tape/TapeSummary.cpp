@@ -10,7 +10,7 @@
 
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
-#include "tape/StringPrintf.h"
+#include "utility/StringPrintf.h"
 #include "utility/SplitPath.h"
 
 namespace {

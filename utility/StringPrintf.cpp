@@ -1,21 +1,26 @@
-#include "tape/StringPrintf.h"
+#include "utility/StringPrintf.h"
 
-#include <cstdarg>
 #include <cstdio>
 
-std::string StringPrintf(const char* format, ...)
+std::string StringPrintfV(const char* format, std::va_list args)
 {
-    va_list args;
-    va_start(args, format);
-    va_list again;
+    std::va_list again;
     va_copy(again, args);
     const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
     std::string text;
     if (length > 0) {
         text.resize(static_cast<std::size_t>(length));
         std::vsnprintf(text.data(), text.size() + 1, format, again);
     }
     va_end(again);
+    return text;
+}
+
+std::string StringPrintf(const char* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    std::string text = StringPrintfV(format, args);
+    va_end(args);
     return text;
 }
