@@ -77,11 +77,11 @@ CChildMeasure Measure(const std::vector<std::string>& argv)
 // A HET image of `blocks` zlib-compressed 800-byte text blocks and a tapemark.
 CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks)
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::HetZlib);
-    spec.Blocks(blocks, 800, tapebuild::Fill::Text).TapeMark();
+    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
+    plan.Blocks(blocks, 800, tapebuild::Fill::Text).TapeMark();
     CBenchImage image;
     image.path = path;
-    image.size = tapebuild::WriteSpec(spec, path);
+    image.size = tapebuild::WritePlan(plan, path);
     image.chunks = blocks + 1;
     return image;
 }

@@ -32,9 +32,9 @@ protected:
 
 TEST_F(BlockDetailsTest, SingleChunkBlock)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(80);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(80);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     const std::string expected =
         "@PATH@\r\n"
         "\r\n"
@@ -57,9 +57,9 @@ TEST_F(BlockDetailsTest, SingleChunkBlock)
 
 TEST_F(BlockDetailsTest, BlockOfThreeChunks)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).Block(150000);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(10).Block(150000);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     const std::string expected =
         "@PATH@\r\n"
         "\r\n"
@@ -104,9 +104,9 @@ TEST_F(BlockDetailsTest, BlockOfThreeChunks)
 
 TEST_F(BlockDetailsTest, Tapemark)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(10).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     const std::string expected =
         "@PATH@\r\n"
         "\r\n"
@@ -129,11 +129,11 @@ TEST_F(BlockDetailsTest, Tapemark)
 
 TEST_F(BlockDetailsTest, FakeTapeBlock)
 {
-    TapeSpec spec(Format::Fkt);
+    TapePlan plan(Format::Fkt);
     // The header after a tapemark gives the tapemark's own length, 0, as
     // its previous length.
-    spec.Block(5).TapeMark().Block(100);
-    ASSERT_TRUE(OpenAndList(Build(spec), "tape.fkt"));
+    plan.Block(5).TapeMark().Block(100);
+    ASSERT_TRUE(OpenAndList(Build(plan), "tape.fkt"));
     const std::string expected =
         "@PATH@\r\n"
         "\r\n"
@@ -156,9 +156,9 @@ TEST_F(BlockDetailsTest, BlockCutOffAtTheEndOfTheIndex)
 {
     // The index ends with the middle chunk: the sections stop there, and the
     // block cannot be read.
-    TapeSpec spec(Format::Aws);
-    spec.Block(150000);
-    Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Block(150000);
+    Image image = Build(plan);
     image.CutAt(image.chunks[1].EndOffset());
     ASSERT_TRUE(OpenAndList(image));
     const std::string expected =
@@ -228,9 +228,9 @@ TEST_F(BlockDetailsTest, OffsetsPastFourGibibytes)
 
 TEST_F(BlockDetailsTest, LengthOfAnUnreadableBlockIsItsStoredLength)
 {
-    TapeSpec spec(Format::BtHw);
-    spec.Block(100, Fill::Text);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::BtHw);
+    plan.Block(100, Fill::Text);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     Doc().SetErrors(false);
     EXPECT_EQ(LoadedBlockLength(Doc(), 0), 100u);
     EXPECT_TRUE(Doc().HasErrors());
@@ -239,18 +239,18 @@ TEST_F(BlockDetailsTest, LengthOfAnUnreadableBlockIsItsStoredLength)
 
 TEST_F(BlockDetailsTest, DetailsOfATapemarkDoNotMarkTheTapeDamaged)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(10).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     EXPECT_EQ(LoadedBlockLength(Doc(), listing.RowChunk(1)), 0u);
     EXPECT_FALSE(Doc().HasErrors());
 }
 
 TEST_F(BlockDetailsTest, RowOutOfRangeGivesNoText)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(10);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     EXPECT_EQ(BlockDetailsText(Doc(), listing, 1, 0), "");
     EXPECT_EQ(BlockDetailsText(Doc(), listing, -1, 0), "");
 }

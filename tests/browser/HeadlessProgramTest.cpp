@@ -91,9 +91,9 @@ TEST_F(ProgramTest, HelpListsTheCommandsOnStandardOutput)
 
 TEST_F(ProgramTest, ReportCommandsRunWithoutADisplay)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(1234).TapeMark();
-    const std::string path = dir.Write("tape.aws", Build(spec).bytes);
+    TapePlan plan(Format::Aws);
+    plan.Block(1234).TapeMark();
+    const std::string path = dir.Write("tape.aws", Build(plan).bytes);
 
     const Outcome list = Run({"--list", path});
     EXPECT_EQ(list.status, 0);
@@ -126,9 +126,9 @@ TEST_F(ProgramTest, LabelsAreReadInTheStoredCodePage)
     std::vector<std::uint8_t> record(80, 0x40);
     const std::uint8_t id[] = {0xC8, 0xC4, 0xD9, 0xF1, 0xC1, 0x9F};
     std::copy(std::begin(id), std::end(id), record.begin());
-    TapeSpec spec(Format::Aws);
-    spec.BytesBlock(record).TapeMark();
-    const std::string path = dir.Write("label.aws", Build(spec).bytes);
+    TapePlan plan(Format::Aws);
+    plan.BytesBlock(record).TapeMark();
+    const std::string path = dir.Write("label.aws", Build(plan).bytes);
 
     const Outcome byDefault = Run({"--summary", path});
     EXPECT_NE(byDefault.out.find("\n    HDR1A\x80\n"), std::string::npos) << byDefault.out;
@@ -140,9 +140,9 @@ TEST_F(ProgramTest, LabelsAreReadInTheStoredCodePage)
 
 TEST_F(ProgramTest, StoredMaximumBlockSizeLimitsTheBlocks)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(100).Block(1000, Fill::Pattern, {Compression::Default, 500});
-    const std::string path = dir.Write("limit.aws", Build(spec).bytes);
+    TapePlan plan(Format::Aws);
+    plan.Block(100).Block(1000, Fill::Pattern, {Compression::Default, 500});
+    const std::string path = dir.Write("limit.aws", Build(plan).bytes);
     WriteSettings("[Limits]\ndwMaxBlockSize=600\n");
 
     const Outcome list = Run({"--list", path});

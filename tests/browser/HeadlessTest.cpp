@@ -136,14 +136,14 @@ protected:
 
 TEST_F(HeadlessTest, SummaryPrintsTheReportWithPlainLineEnds)
 {
-    TapeSpec spec(Format::HetZlib);
-    spec.Ascii().Vol1("V00001").Hdr("DATA.SET").TapeMark().Blocks(3, 800, Fill::Text).TapeMark().Eof("DATA.SET")
+    TapePlan plan(Format::HetZlib);
+    plan.Ascii().Vol1("V00001").Hdr("DATA.SET").TapeMark().Blocks(3, 800, Fill::Text).TapeMark().Eof("DATA.SET")
         .TapeMark().TapeMark();
-    const std::string path = Write(Build(spec), "tape.het");
+    const std::string path = Write(Build(plan), "tape.het");
 
     EXPECT_EQ(Run({"--summary", path}), kExitOk);
 
-    ASSERT_TRUE(OpenAndList(Build(spec), "tape.het"));
+    ASSERT_TRUE(OpenAndList(Build(plan), "tape.het"));
     EXPECT_EQ(out.Text(), WithoutCarriageReturns(TapeSummaryText(Doc(), listing)));
     EXPECT_NE(out.Text().find("    Total Logical Files:                  1\n"), std::string::npos);
     EXPECT_EQ(err.Text(), "");
@@ -151,9 +151,9 @@ TEST_F(HeadlessTest, SummaryPrintsTheReportWithPlainLineEnds)
 
 TEST_F(HeadlessTest, ListPrintsOneLinePerRow)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(80).Block(4000).TapeMark().Block(70000).TapeMark().TapeMark();
-    EXPECT_EQ(Run({"--list", Write(Build(spec))}), kExitOk);
+    TapePlan plan(Format::Aws);
+    plan.Block(80).Block(4000).TapeMark().Block(70000).TapeMark().TapeMark();
+    EXPECT_EQ(Run({"--list", Write(Build(plan))}), kExitOk);
     EXPECT_EQ(out.Text(),
               "File: 1\tBlock: 1\t80 bytes\n"
               "File: 1\tBlock: 2\t4,000 bytes\n"
@@ -166,9 +166,9 @@ TEST_F(HeadlessTest, ListPrintsOneLinePerRow)
 
 TEST_F(HeadlessTest, DetailsPrintsTheReportOfOneRow)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).TapeMark().Block(150000);
-    const std::string path = Write(Build(spec));
+    TapePlan plan(Format::Aws);
+    plan.Block(10).TapeMark().Block(150000);
+    const std::string path = Write(Build(plan));
     EXPECT_EQ(Run({"--details", "2", path}), kExitOk);
 
     ASSERT_TRUE(Doc().OnOpenDocument(path));
@@ -180,9 +180,9 @@ TEST_F(HeadlessTest, DetailsPrintsTheReportOfOneRow)
 
 TEST_F(HeadlessTest, DetailsOfARowBeyondTheListIsABadCommandLine)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).TapeMark();
-    EXPECT_EQ(Run({"--details", "2", Write(Build(spec))}), kExitBadCommandLine);
+    TapePlan plan(Format::Aws);
+    plan.Block(10).TapeMark();
+    EXPECT_EQ(Run({"--details", "2", Write(Build(plan))}), kExitBadCommandLine);
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(err.Text(), "Ordavis64: --details: row 2 is not in the list, which has 2 rows\n");
 }
@@ -206,9 +206,9 @@ TEST_F(HeadlessTest, UnsupportedFormatExitsWithOne)
 
 TEST_F(HeadlessTest, ImageHeldByAnotherProgramExitsWithOne)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10);
-    const std::string path = Write(Build(spec));
+    TapePlan plan(Format::Aws);
+    plan.Block(10);
+    const std::string path = Write(Build(plan));
     platform::File holder;
     ASSERT_TRUE(holder.OpenExclusive(path, platform::Access::ReadWrite));
 
@@ -218,9 +218,9 @@ TEST_F(HeadlessTest, ImageHeldByAnotherProgramExitsWithOne)
 
 TEST_F(HeadlessTest, WarningsGoToTheErrorStreamAndTheReportStillComes)
 {
-    TapeSpec spec(Format::HetZlib);
-    spec.Blocks(3, 800, Fill::Text).TapeMark().Block(800, Fill::Text);
-    Image image = Build(spec);
+    TapePlan plan(Format::HetZlib);
+    plan.Blocks(3, 800, Fill::Text).TapeMark().Block(800, Fill::Text);
+    Image image = Build(plan);
     image.CorruptCompressedData(1).CutInsideHeader(4);
     const std::string path = Write(image, "tape.het");
 
@@ -256,9 +256,9 @@ TEST_F(HeadlessTest, HelpListsTheCommands)
 
 TEST_F(HeadlessTest, CancelDuringTheScanFailsTheOpen)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Blocks(10, 100);
-    const std::string path = Write(Build(spec));
+    TapePlan plan(Format::Aws);
+    plan.Blocks(10, 100);
+    const std::string path = Write(Build(plan));
     progress.log.cancelAtPoll = 3;
 
     EXPECT_EQ(Run({"--summary", path}, &progress), kExitCannotOpen);
@@ -268,9 +268,9 @@ TEST_F(HeadlessTest, CancelDuringTheScanFailsTheOpen)
 
 TEST_F(HeadlessTest, CancelDuringTheListingKeepsTheRowsSoFar)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Blocks(10, 100);
-    const std::string path = Write(Build(spec));
+    TapePlan plan(Format::Aws);
+    plan.Blocks(10, 100);
+    const std::string path = Write(Build(plan));
     progress.log.cancelAtPoll = 10 + 4;  // the scan polls once per chunk
 
     EXPECT_EQ(Run({"--list", path}, &progress), kExitOk);

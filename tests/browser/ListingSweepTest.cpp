@@ -16,10 +16,10 @@ Image SmallLabeledTape()
     BlockOptions split;
     split.maxChunk = 1000;
     split.compression = Compression::None;
-    TapeSpec spec(Format::HetZlib);
-    spec.Ascii().Vol1("SWEEP1").Hdr("SWEEP.DATA").TapeMark().Blocks(2, 300, Fill::Text).Block(3000, Fill::Text, split)
+    TapePlan plan(Format::HetZlib);
+    plan.Ascii().Vol1("SWEEP1").Hdr("SWEEP.DATA").TapeMark().Blocks(2, 300, Fill::Text).Block(3000, Fill::Text, split)
         .TapeMark().Eof("SWEEP.DATA").TapeMark().TapeMark();
-    return Build(spec);
+    return Build(plan);
 }
 
 // "File: 1|Block: 4|(error)" for "File: 1|Block: 4|3,000 bytes".

@@ -24,9 +24,9 @@ const char* const kNonHercules = "ERROR: Non-Hercules or non-ZLIB compressed. Da
 
 TEST_F(ListingTest, UnlabeledTapeGivesOneRowPerBlockAndTapemark)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(100).Block(1234).TapeMark().Block(70000).TapeMark().TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(100).Block(1234).TapeMark().Block(70000).TapeMark().TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|100 bytes", "File: 1|Block: 2|1,234 bytes", kTapeMark,
                                 "File: 2|Block: 1|70,000 bytes", kTapeMark, kTapeMark}));
@@ -51,9 +51,9 @@ TEST_F(ListingTest, UnlabeledTapeGivesOneRowPerBlockAndTapemark)
 
 TEST_F(ListingTest, ConsecutiveTapemarksDoNotAdvanceTheFileNumber)
 {
-    TapeSpec spec(Format::Aws);
-    spec.TapeMark().Block(50).TapeMark().TapeMark().TapeMark().Block(60).Block(70);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.TapeMark().Block(50).TapeMark().TapeMark().TapeMark().Block(60).Block(70);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     EXPECT_EQ(RowTexts(), (Rows{kTapeMark, "File: 1|Block: 1|50 bytes", kTapeMark, kTapeMark, kTapeMark,
                                 "File: 2|Block: 1|60 bytes", "File: 2|Block: 2|70 bytes"}));
@@ -66,10 +66,10 @@ TEST_F(ListingTest, ConsecutiveTapemarksDoNotAdvanceTheFileNumber)
 
 TEST_F(ListingTest, CompressedBlocksShowTheirDecompressedSize)
 {
-    TapeSpec spec(Format::HetZlib);
-    spec.Block(800, Fill::Text).Block(100000, Fill::Pattern).Block(500, Fill::Text, Stored(Compression::HetBzip2))
+    TapePlan plan(Format::HetZlib);
+    plan.Block(800, Fill::Text).Block(100000, Fill::Pattern).Block(500, Fill::Text, Stored(Compression::HetBzip2))
         .Block(300, Fill::Text, Stored(Compression::BtZlib)).TapeMark();
-    const Image image = Build(spec);
+    const Image image = Build(plan);
     ASSERT_TRUE(OpenAndList(image, "tape.het"));
 
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|800 bytes", "File: 1|Block: 2|100,000 bytes",
@@ -84,9 +84,9 @@ TEST_F(ListingTest, CompressedBlocksShowTheirDecompressedSize)
 
 TEST_F(ListingTest, FakeTapeBlocks)
 {
-    TapeSpec spec(Format::Fkt);
-    spec.Block(100).Block(65535).TapeMark().Block(1);
-    ASSERT_TRUE(OpenAndList(Build(spec), "tape.fkt"));
+    TapePlan plan(Format::Fkt);
+    plan.Block(100).Block(65535).TapeMark().Block(1);
+    ASSERT_TRUE(OpenAndList(Build(plan), "tape.fkt"));
 
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|100 bytes", "File: 1|Block: 2|65,535 bytes", kTapeMark,
                                 "File: 2|Block: 1|1 bytes"}));
@@ -94,9 +94,9 @@ TEST_F(ListingTest, FakeTapeBlocks)
 
 TEST_F(ListingTest, UnreadableBlocksShowErrorAndOneWarning)
 {
-    TapeSpec spec(Format::HetZlib);
-    spec.Blocks(4, 800, Fill::Text).TapeMark();
-    Image image = Build(spec);
+    TapePlan plan(Format::HetZlib);
+    plan.Blocks(4, 800, Fill::Text).TapeMark();
+    Image image = Build(plan);
     image.CorruptCompressedData(1).CorruptCompressedData(3);
     ASSERT_TRUE(OpenAndList(image, "tape.het"));
 
@@ -115,9 +115,9 @@ TEST_F(ListingTest, UnreadableBlocksShowErrorAndOneWarning)
 
 TEST_F(ListingTest, HardwareCompressedBlocksAreErrorsWithOneMessageEach)
 {
-    TapeSpec spec(Format::BtHw);
-    spec.Blocks(3, 200, Fill::Text);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::BtHw);
+    plan.Blocks(3, 200, Fill::Text);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|(error)", "File: 1|Block: 2|(error)", "File: 1|Block: 3|(error)"}));
     ASSERT_EQ(sink.messages.size(), 2u);
@@ -128,9 +128,9 @@ TEST_F(ListingTest, HardwareCompressedBlocksAreErrorsWithOneMessageEach)
 TEST_F(ListingTest, BlockPastTheSizeLimitIsAnError)
 {
     settings.dwMaxBlockSize = 100000;
-    TapeSpec spec(Format::Aws);
-    spec.Block(100001).Block(99999).TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(100001).Block(99999).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|(error)", "File: 1|Block: 2|99,999 bytes", kTapeMark}));
     ASSERT_EQ(sink.messages.size(), 1u);
@@ -141,9 +141,9 @@ TEST_F(ListingTest, TapeEndingInsideABlockListsItAsAnError)
 {
     // The last chunk of the image begins a block whose end was never
     // written; the scan keeps it and reading the block meets the end.
-    TapeSpec spec(Format::Aws);
-    spec.Block(50).Block(70000);
-    Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Block(50).Block(70000);
+    Image image = Build(plan);
     image.CutAt(image.chunks[1].EndOffset());
     ASSERT_TRUE(OpenAndList(image));
 
@@ -168,12 +168,12 @@ TEST_F(ListingTest, StandardLabelsFillTheStatisticsAndTheLabeledFileList)
 {
     for (const bool ascii : {false, true}) {
         SCOPED_TRACE(ascii ? "ASCII" : "EBCDIC");
-        TapeSpec spec(Format::Aws);
-        spec.Ascii(ascii);
-        spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(3, 80, Fill::Text).TapeMark()
+        TapePlan plan(Format::Aws);
+        plan.Ascii(ascii);
+        plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(3, 80, Fill::Text).TapeMark()
             .Eof("PAYROLL.MASTER").TapeMark().Hdr("PAYROLL.HISTORY").TapeMark().Block(80, Fill::Text).TapeMark()
             .Eof("PAYROLL.HISTORY").TapeMark().TapeMark();
-        ASSERT_TRUE(OpenAndList(Build(spec), ascii ? "ascii.aws" : "ebcdic.aws"));
+        ASSERT_TRUE(OpenAndList(Build(plan), ascii ? "ascii.aws" : "ebcdic.aws"));
 
         EXPECT_EQ(Doc().m_strVolLabel.substr(0, 10), "VOL1VOL001");
         EXPECT_EQ(listing.LabeledFiles().m_arrIds, (std::vector<std::string>{"PAYROLL.MASTER", "PAYROLL.HISTORY"}));
@@ -190,12 +190,12 @@ TEST_F(ListingTest, OnlyOneChunkEightyByteBlocksAmongTheFirstThreeAreLabels)
 {
     BlockOptions split;
     split.maxChunk = 40;
-    TapeSpec spec(Format::Aws);
-    spec.Ascii().Blocks(3, 80, Fill::Zeros).Label("HDR1FOURTH.BLOCK").TapeMark()
+    TapePlan plan(Format::Aws);
+    plan.Ascii().Blocks(3, 80, Fill::Zeros).Label("HDR1FOURTH.BLOCK").TapeMark()
         .TextBlock(PadRecord("HDR1SPLIT.LABEL"), split).TapeMark()
         .TextBlock(PadRecord("HDR1EIGHTY.ONE") + "X").TapeMark()
         .Label("HDR3NOT.A.LABEL").Label("UHL1NOT.A.LABEL").LabelCompression(Compression::HetZlib).Label("HDR1ZLIB.LABEL");
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     EXPECT_EQ(listing.LabeledFiles().m_arrIds, (std::vector<std::string>{"ZLIB.LABEL"}));
     EXPECT_TRUE(Doc().GetFileStats(0)->m_strLabel1.empty());
@@ -205,9 +205,9 @@ TEST_F(ListingTest, OnlyOneChunkEightyByteBlocksAmongTheFirstThreeAreLabels)
 
 TEST_F(ListingTest, ProgressIsTakenOverRangedAndTakenDown)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Blocks(4, 100).TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Blocks(4, 100).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     const docfix::ProgressLog& log = progress.log;
     EXPECT_EQ(log.captions, (Rows{"Reading: " + ImagePath(), CBlockListing::kProgressCaption}));
@@ -231,9 +231,9 @@ TEST_F(ListingTest, EmptyTapeHasNoRowsAndStillTakesTheProgressDown)
 
 TEST_F(ListingTest, CancelKeepsTheRowsSoFarAndWritesTheCurrentFileBack)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).Block(20).TapeMark().Block(30).Block(40).TapeMark().Block(50).TapeMark();
-    const std::string path = dir.Write("tape.aws", Build(spec).bytes);
+    TapePlan plan(Format::Aws);
+    plan.Block(10).Block(20).TapeMark().Block(30).Block(40).TapeMark().Block(50).TapeMark();
+    const std::string path = dir.Write("tape.aws", Build(plan).bytes);
     ASSERT_TRUE(Doc().OnOpenDocument(path));
     // Cancel at the listing's fifth poll, before chunk 4.
     progress.log.cancelAtPoll = progress.log.polls + 5;
@@ -252,12 +252,12 @@ TEST_F(ListingTest, CancelKeepsTheRowsSoFarAndWritesTheCurrentFileBack)
 
 TEST_F(ListingTest, ARebuildStartsAfresh)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Ascii().Hdr("FIRST").TapeMark().Block(10);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Ascii().Hdr("FIRST").TapeMark().Block(10);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
     ASSERT_EQ(listing.LabeledFiles().Size(), 1u);
 
-    TapeSpec other(Format::Aws);
+    TapePlan other(Format::Aws);
     other.Block(7);
     ASSERT_TRUE(OpenAndList(Build(other), "other.aws"));
     EXPECT_EQ(RowTexts(), (Rows{"File: 1|Block: 1|7 bytes"}));
@@ -267,9 +267,9 @@ TEST_F(ListingTest, ARebuildStartsAfresh)
 TEST_F(ListingTest, RowsAndChunksMapBothWays)
 {
     // Chunks: 0 | 1 2 3 (one block) | 4 (tapemark) | 5 6 (one block) | 7 | 8
-    TapeSpec spec(Format::Aws);
-    spec.Block(10).Block(140000).TapeMark().Block(65536).Block(65535).Block(1);
-    ASSERT_TRUE(OpenAndList(Build(spec)));
+    TapePlan plan(Format::Aws);
+    plan.Block(10).Block(140000).TapeMark().Block(65536).Block(65535).Block(1);
+    ASSERT_TRUE(OpenAndList(Build(plan)));
 
     const std::int32_t expectedChunks[] = {0, 1, 4, 5, 7, 8};
     const std::int32_t expectedSizes[] = {10, 140000, 0, 65536, 65535, 1};

@@ -37,9 +37,9 @@ std::pair<std::string, std::string> HeadingAndCompressedTotal(const std::string&
 
 TEST_F(ListingTest, SummaryOfAnUnlabeledTape)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(100).Block(200).TapeMark().Block(50).TapeMark().TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec), "t.aws"));
+    TapePlan plan(Format::Aws);
+    plan.Block(100).Block(200).TapeMark().Block(50).TapeMark().TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan), "t.aws"));
     ASSERT_LE(ImagePath().size(), 40u);
 
     const std::string expected =
@@ -78,10 +78,10 @@ TEST_F(ListingTest, SummaryOfAnUnlabeledTape)
 
 TEST_F(ListingTest, SummaryOfAStandardLabeledTape)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Ascii().Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(3, 800, Fill::Text).TapeMark()
+    TapePlan plan(Format::Aws);
+    plan.Ascii().Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(3, 800, Fill::Text).TapeMark()
         .Eof("PAYROLL.MASTER").TapeMark().TapeMark();
-    ASSERT_TRUE(OpenAndList(Build(spec), "l.aws"));
+    ASSERT_TRUE(OpenAndList(Build(plan), "l.aws"));
     ASSERT_LE(ImagePath().size(), 40u);
 
     const std::string expected =
@@ -144,9 +144,9 @@ TEST_F(ListingTest, SummaryOfADamagedTapeWithALongPath)
 {
     // A hardware-compressed block cannot be read here: the tape is damaged
     // and its uncompressed size is 0, which leaves no size percentage.
-    TapeSpec spec(Format::BtHw);
-    spec.Block(100, Fill::Text);
-    ASSERT_TRUE(OpenAndList(Build(spec), "a-file-name-long-enough-to-pass-forty-characters.aws"));
+    TapePlan plan(Format::BtHw);
+    plan.Block(100, Fill::Text);
+    ASSERT_TRUE(OpenAndList(Build(plan), "a-file-name-long-enough-to-pass-forty-characters.aws"));
     ASSERT_GT(ImagePath().size(), 40u);
 
     const std::string expected =
@@ -198,11 +198,11 @@ TEST_F(ListingTest, SummaryNamesTheCompressionSeen)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
-        TapeSpec spec(c.format);
-        spec.Block(800, Fill::Text);
+        TapePlan plan(c.format);
+        plan.Block(800, Fill::Text);
         if (c.extra)
-            spec.Block(800, Fill::Text, Stored(*c.extra));
-        ASSERT_TRUE(OpenAndList(Build(spec), "c" + std::to_string(++n) + ".tape"));
+            plan.Block(800, Fill::Text, Stored(*c.extra));
+        ASSERT_TRUE(OpenAndList(Build(plan), "c" + std::to_string(++n) + ".tape"));
         const auto [heading, compressedTotal] = HeadingAndCompressedTotal(TapeSummaryText(Doc(), listing));
         EXPECT_EQ(heading, c.heading);
         const std::string suffix = *c.compressedTotal != 0 ? std::string("  ") + c.compressedTotal : "";
@@ -214,9 +214,9 @@ TEST_F(ListingTest, SummaryNamesTheCompressionSeen)
 TEST_F(ListingTest, SummaryCountsLogicalFiles)
 {
     // Labeled data set, then one more unlabeled file: 4 printed files, 1 labeled.
-    TapeSpec spec(Format::HetZlib);
-    spec.Hdr("A.B").TapeMark().Blocks(2, 800, Fill::Text).TapeMark().Eof("A.B").TapeMark().Block(800, Fill::Text);
-    Image image = Build(spec);
+    TapePlan plan(Format::HetZlib);
+    plan.Hdr("A.B").TapeMark().Blocks(2, 800, Fill::Text).TapeMark().Eof("A.B").TapeMark().Block(800, Fill::Text);
+    Image image = Build(plan);
     ASSERT_TRUE(OpenAndList(image, "count.het"));
     EXPECT_NE(TapeSummaryText(Doc(), listing).find("    Total Logical Files:                1+1\r\n"), std::string::npos);
 
@@ -230,9 +230,9 @@ TEST_F(ListingTest, SummaryCountsLogicalFiles)
 
 TEST_F(ListingTest, SummaryAfterACancelledListingShowsNoPercentageForUnlistedFiles)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(100).TapeMark().Block(100).TapeMark();
-    ASSERT_TRUE(Doc().OnOpenDocument(dir.Write("cancel.aws", Build(spec).bytes)));
+    TapePlan plan(Format::Aws);
+    plan.Block(100).TapeMark().Block(100).TapeMark();
+    ASSERT_TRUE(Doc().OnOpenDocument(dir.Write("cancel.aws", Build(plan).bytes)));
     progress.log.cancelAtPoll = progress.log.polls + 2;
     listing.Populate(Doc());
 

@@ -124,9 +124,9 @@ TEST_F(WindowModuleTest, ProgramLoadsNoQtBeyondQtCoreWhileTheModuleDoes)
 
 TEST_F(WindowModuleTest, ReportCommandsRunWithNoModuleAndNoDisplay)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(80).Block(4000).TapeMark();
-    const std::string image = dir.Write("tape.aws", Build(spec).bytes);
+    TapePlan plan(Format::Aws);
+    plan.Block(80).Block(4000).TapeMark();
+    const std::string image = dir.Write("tape.aws", Build(plan).bytes);
     const std::string lone = LoneCopy();
 
     const Outcome summary = Run(lone, {"--summary", image}, dir.Path(""));

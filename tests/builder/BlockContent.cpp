@@ -85,7 +85,7 @@ std::vector<std::uint8_t> TextRecords(std::size_t size, std::uint64_t blockIndex
     return out;
 }
 
-void FillBlockData(const BlockSpec& block, std::uint64_t blockIndex, Charset charset, std::vector<std::uint8_t>& out)
+void FillBlockData(const BlockPlan& block, std::uint64_t blockIndex, Charset charset, std::vector<std::uint8_t>& out)
 {
     if (block.fill == Fill::Bytes) {
         out.assign(block.bytes.begin(), block.bytes.end());
@@ -105,7 +105,7 @@ void FillBlockData(const BlockSpec& block, std::uint64_t blockIndex, Charset cha
     }
 }
 
-std::vector<std::uint8_t> BlockData(const BlockSpec& block, std::uint64_t blockIndex, Charset charset)
+std::vector<std::uint8_t> BlockData(const BlockPlan& block, std::uint64_t blockIndex, Charset charset)
 {
     std::vector<std::uint8_t> out;
     FillBlockData(block, blockIndex, charset, out);

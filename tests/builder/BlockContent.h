@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "tests/builder/TapeFormat.h"
-#include "tests/builder/TapeSpec.h"
+#include "tests/builder/TapePlan.h"
 
 namespace tapebuild {
 
 // The logical contents of a block with the given index (0-based over all
 // blocks of the image, labels included).
-[[nodiscard]] std::vector<std::uint8_t> BlockData(const BlockSpec& block, std::uint64_t blockIndex, Charset charset);
+[[nodiscard]] std::vector<std::uint8_t> BlockData(const BlockPlan& block, std::uint64_t blockIndex, Charset charset);
 // The same into a reusable buffer (no allocation once it is big enough).
-void FillBlockData(const BlockSpec& block, std::uint64_t blockIndex, Charset charset, std::vector<std::uint8_t>& out);
+void FillBlockData(const BlockPlan& block, std::uint64_t blockIndex, Charset charset, std::vector<std::uint8_t>& out);
 
 // Fill::Text: 80-byte records "BLOCK 000001 RECORD 0001 ..." padded with
 // blanks, the last record cut to the block size.

@@ -30,13 +30,13 @@ std::string TestName(Format format)
 }
 
 // Labels, small blocks, a block too big for one chunk and tapemarks.
-TapeSpec MixedTape(Format format)
+TapePlan MixedTape(Format format)
 {
-    TapeSpec spec(format);
-    spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark();
-    spec.Blocks(3, 800, Fill::Text).Block(IsFakeTape(format) ? 65535 : 140000, Fill::Random).TapeMark();
-    spec.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
-    return spec;
+    TapePlan plan(format);
+    plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark();
+    plan.Blocks(3, 800, Fill::Text).Block(IsFakeTape(format) ? 65535 : 140000, Fill::Random).TapeMark();
+    plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
+    return plan;
 }
 
 TEST_P(ChainTest, HeadersChainAndClassifyAsBuilt)
@@ -94,9 +94,9 @@ class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(SplitTest, BlockIsSplitIntoBeginMiddleEnd)
 {
     const SplitCase& c = GetParam();
-    TapeSpec spec(Format::Aws);
-    spec.Block(80).Block(c.blockSize, Fill::Pattern, {.maxChunk = c.maxChunk}).TapeMark();
-    const Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Block(80).Block(c.blockSize, Fill::Pattern, {.maxChunk = c.maxChunk}).TapeMark();
+    const Image image = Build(plan);
     const auto parsed = ParseChunks(image.bytes, false);
 
     ASSERT_EQ(parsed.size(), c.lengths.size() + 2);
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{2500, 1000, {1000, 1000, 500}, {ckBlockBegin, ckBlockMiddle, ckBlockEnd}},
                       SplitCase{3, 1, {1, 1, 1}, {ckBlockBegin, ckBlockMiddle, ckBlockEnd}}));
 
-TEST(ChainTest, SpecMaxChunkAppliesToEveryBlockAndPerBlockSettingWins)
+TEST(ChainTest, PlanMaxChunkAppliesToEveryBlockAndPerBlockSettingWins)
 {
-    TapeSpec spec(Format::Aws);
-    spec.MaxChunk(100).Block(250).Block(250, Fill::Pattern, {.maxChunk = 200});
-    const Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.MaxChunk(100).Block(250).Block(250, Fill::Pattern, {.maxChunk = 200});
+    const Image image = Build(plan);
     ASSERT_EQ(image.blocks.size(), 2u);
     EXPECT_EQ(image.blocks[0].chunkCount, 3);
     EXPECT_EQ(image.blocks[1].chunkCount, 2);
@@ -137,9 +137,9 @@ TEST(ChainTest, SpecMaxChunkAppliesToEveryBlockAndPerBlockSettingWins)
 
 TEST(ChainTest, FakeTapeKeepsOneBlockPerChunkAndTapemarkRepeatsPreviousLength)
 {
-    TapeSpec spec(Format::Fkt);
-    spec.MaxChunk(100).Block(0x50).TapeMark();
-    const Image image = Build(spec);
+    TapePlan plan(Format::Fkt);
+    plan.MaxChunk(100).Block(0x50).TapeMark();
+    const Image image = Build(plan);
     ASSERT_EQ(image.chunks.size(), 2u);
     EXPECT_EQ(std::string(image.bytes.begin(), image.bytes.begin() + 12), "000000500050");
     EXPECT_EQ(std::string(image.bytes.begin() + 12 + 0x50, image.bytes.end()), "005000000050");
@@ -147,9 +147,9 @@ TEST(ChainTest, FakeTapeKeepsOneBlockPerChunkAndTapemarkRepeatsPreviousLength)
 
 TEST(ChainTest, SpareFlagIsSetOnEveryChunkOfTheBlock)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Block(300, Fill::Zeros, {.maxChunk = 100, .spareFlag = true});
-    const Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Block(300, Fill::Zeros, {.maxChunk = 100, .spareFlag = true});
+    const Image image = Build(plan);
     ASSERT_EQ(image.chunks.size(), 3u);
     const std::uint8_t expected[] = {0x90, 0x10, 0x30};
     for (int i = 0; i < 3; ++i) {
@@ -160,12 +160,12 @@ TEST(ChainTest, SpareFlagIsSetOnEveryChunkOfTheBlock)
 
 TEST(ChainTest, DescriptionsTheFormatCannotHoldAreRefused)
 {
-    EXPECT_THROW((void)Build(TapeSpec(Format::Fkt).Block(65536)), std::invalid_argument);
-    EXPECT_THROW((void)Build(TapeSpec(Format::Fkt).Block(10, Fill::Zeros, {.compression = Compression::HetZlib})),
+    EXPECT_THROW((void)Build(TapePlan(Format::Fkt).Block(65536)), std::invalid_argument);
+    EXPECT_THROW((void)Build(TapePlan(Format::Fkt).Block(10, Fill::Zeros, {.compression = Compression::HetZlib})),
                  std::invalid_argument);
-    EXPECT_THROW((void)Build(TapeSpec(Format::Aws).BytesBlock({})), std::invalid_argument);
-    EXPECT_THROW(TapeSpec(Format::Aws).MaxChunk(0), std::invalid_argument);
-    EXPECT_THROW(TapeSpec(Format::Aws).MaxChunk(65536), std::invalid_argument);
+    EXPECT_THROW((void)Build(TapePlan(Format::Aws).BytesBlock({})), std::invalid_argument);
+    EXPECT_THROW(TapePlan(Format::Aws).MaxChunk(0), std::invalid_argument);
+    EXPECT_THROW(TapePlan(Format::Aws).MaxChunk(65536), std::invalid_argument);
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ class CompressedBlockTest : public ::testing::TestWithParam<CompressionCase> {};
 TEST_P(CompressedBlockTest, StoredStreamDecompressesToTheBlock)
 {
     const CompressionCase& c = GetParam();
-    TapeSpec spec(c.format);
-    spec.Block(80, Fill::Text).Block(c.size, c.fill).TapeMark();
-    const Image image = Build(spec);
+    TapePlan plan(c.format);
+    plan.Block(80, Fill::Text).Block(c.size, c.fill).TapeMark();
+    const Image image = Build(plan);
     const BlockLayout& block = image.blocks[1];
     const std::vector<std::uint8_t> expected = BlockData({c.size, c.fill, {}, {}}, 1, Charset::Ebcdic);
 
@@ -111,11 +111,11 @@ TEST(CompressionTest, OurOwnZlibStreamIsCompress2Output)
 
 TEST(CompressionTest, HetImagesMixStoredAndCompressedBlocks)
 {
-    TapeSpec spec(Format::HetZlib);
-    spec.Block(800, Fill::Text, {.compression = Compression::None})
+    TapePlan plan(Format::HetZlib);
+    plan.Block(800, Fill::Text, {.compression = Compression::None})
         .Block(800, Fill::Text)
         .Block(800, Fill::Text, {.compression = Compression::HetBzip2});
-    const Image image = Build(spec);
+    const Image image = Build(plan);
     ASSERT_EQ(image.chunks.size(), 3u);
     EXPECT_EQ(image.chunks[0].flags1, 0xA0);
     EXPECT_EQ(image.chunks[1].flags1, 0xA1);
@@ -126,9 +126,9 @@ TEST(CompressionTest, HetImagesMixStoredAndCompressedBlocks)
 
 TEST(CompressionTest, BusTechHardwareBlocksCarryTheirPayloadAsGiven)
 {
-    TapeSpec spec(Format::BtHw);
-    spec.BytesBlock({0xDE, 0xAD, 0xBE, 0xEF}).Block(100000, Fill::Pattern);
-    const Image image = Build(spec);
+    TapePlan plan(Format::BtHw);
+    plan.BytesBlock({0xDE, 0xAD, 0xBE, 0xEF}).Block(100000, Fill::Pattern);
+    const Image image = Build(plan);
     ASSERT_EQ(image.chunks.size(), 3u);
     for (const ChunkLayout& chunk : image.chunks) {
         EXPECT_EQ(image.bytes[chunk.offset + 5], 0x40);

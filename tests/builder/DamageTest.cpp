@@ -14,14 +14,14 @@ namespace {
 // whole block, split block (3 chunks), tapemark, whole block, tapemark
 Image SmallTape(Format format = Format::Aws)
 {
-    TapeSpec spec(format);
-    spec.Block(80, Fill::Text);
+    TapePlan plan(format);
+    plan.Block(80, Fill::Text);
     if (!IsFakeTape(format))
-        spec.Block(250, Fill::Pattern, {.maxChunk = 100});
+        plan.Block(250, Fill::Pattern, {.maxChunk = 100});
     else
-        spec.Block(250, Fill::Pattern);
-    spec.TapeMark().Block(800, Fill::Text).TapeMark();
-    return Build(spec);
+        plan.Block(250, Fill::Pattern);
+    plan.TapeMark().Block(800, Fill::Text).TapeMark();
+    return Build(plan);
 }
 
 // Bytes that differ between the two images, as offsets.
@@ -123,9 +123,9 @@ TEST(DamageTest, BreakSplitBlockInvalidatesTheChosenInnerChunk)
 
 TEST(DamageTest, CorruptedCompressedBlockNoLongerDecompresses)
 {
-    TapeSpec spec(Format::HetZlib);
-    spec.Block(8000, Fill::Text).Block(8000, Fill::Text, {.compression = Compression::None});
-    Image image = Build(spec);
+    TapePlan plan(Format::HetZlib);
+    plan.Block(8000, Fill::Text).Block(8000, Fill::Text, {.compression = Compression::None});
+    Image image = Build(plan);
     image.CorruptCompressedData(0);
 
     const ChunkLayout& chunk = image.chunks[0];

@@ -151,11 +151,11 @@ void Need(const Words& words, std::size_t count, const char* usage)
         throw std::invalid_argument(std::string("usage: ") + usage);
 }
 
-void RunStatement(TapeSpec& spec, const Words& words)
+void RunStatement(TapePlan& plan, const Words& words)
 {
     const std::string& verb = words[0];
     if (verb == "tm" || verb == "tapemark") {
-        spec.TapeMark(words.size() > 1 ? ParseSize(words[1]) : 1);
+        plan.TapeMark(words.size() > 1 ? ParseSize(words[1]) : 1);
         if (words.size() > 2)
             throw std::invalid_argument("usage: tm [COUNT]");
     } else if (verb == "block" || verb == "blocks") {
@@ -175,43 +175,43 @@ void RunStatement(TapeSpec& spec, const Words& words)
         const auto fill = ParseFill(words[2]);
         if (!fill)
             throw std::invalid_argument("unknown fill '" + words[2] + "' (text, pattern, zeros, random, hole)");
-        spec.Blocks(count, static_cast<std::size_t>(size), *fill, ParseOptions(words, 3, false).block);
+        plan.Blocks(count, static_cast<std::size_t>(size), *fill, ParseOptions(words, 3, false).block);
     } else if (verb == "text") {
         Need(words, 2, "text \"TEXT\" [OPTIONS]");
-        spec.TextBlock(words[1], ParseOptions(words, 2, false).block);
+        plan.TextBlock(words[1], ParseOptions(words, 2, false).block);
     } else if (verb == "hex") {
         Need(words, 2, "hex HEXBYTES [OPTIONS]");
-        spec.BytesBlock(ParseHexBytes(words[1]), ParseOptions(words, 2, false).block);
+        plan.BytesBlock(ParseHexBytes(words[1]), ParseOptions(words, 2, false).block);
     } else if (verb == "vol1") {
         Need(words, 2, "vol1 SERIAL [OWNER]");
         const bool hasOwner = words.size() > 2 && !ParseStoring(words[2]);
         const Options options = ParseOptions(words, hasOwner ? 3 : 2, true);
-        spec.LabelCompression(options.block.compression);
-        spec.Vol1(words[1], hasOwner ? words[2] : "");
+        plan.LabelCompression(options.block.compression);
+        plan.Vol1(words[1], hasOwner ? words[2] : "");
     } else if (verb == "hdr" || verb == "eof" || verb == "eov") {
         Need(words, 2, "hdr|eof|eov NAME [OPTIONS]");
         const Options options = ParseOptions(words, 2, true);
-        spec.LabelCompression(options.block.compression);
+        plan.LabelCompression(options.block.compression);
         if (verb == "hdr") {
             if (options.count)
                 throw std::invalid_argument("hdr labels have no block count");
-            spec.Hdr(words[1], options.info);
+            plan.Hdr(words[1], options.info);
         } else if (verb == "eof") {
-            spec.Eof(words[1], options.count, options.info);
+            plan.Eof(words[1], options.count, options.info);
         } else {
-            spec.Eov(words[1], options.count, options.info);
+            plan.Eov(words[1], options.count, options.info);
         }
     } else if (verb == "label") {
         Need(words, 2, "label TEXT");
         std::string text;
         for (std::size_t i = 1; i < words.size(); ++i)
             text += (i > 1 ? " " : "") + words[i];
-        spec.LabelCompression(Compression::Default);
-        spec.Label(text);
+        plan.LabelCompression(Compression::Default);
+        plan.Label(text);
     } else {
         throw std::invalid_argument("unknown statement '" + verb + "'");
     }
-    spec.LabelCompression(Compression::Default);
+    plan.LabelCompression(Compression::Default);
 }
 
 }  // namespace
@@ -268,20 +268,20 @@ std::vector<std::uint8_t> ParseHexBytes(std::string_view hex)
     return bytes;
 }
 
-TapeSpec ParseDescription(std::string_view text, const DescriptionSettings& settings)
+TapePlan ParseDescription(std::string_view text, const DescriptionSettings& settings)
 {
-    TapeSpec spec(settings.format);
-    spec.Ascii(settings.charset == Charset::Ascii).MaxChunk(settings.maxChunk).ZlibLevel(settings.zlibLevel);
+    TapePlan plan(settings.format);
+    plan.Ascii(settings.charset == Charset::Ascii).MaxChunk(settings.maxChunk).ZlibLevel(settings.zlibLevel);
     const std::vector<Words> statements = SplitStatements(text);
     for (std::size_t n = 0; n < statements.size(); ++n) {
         try {
-            RunStatement(spec, statements[n]);
+            RunStatement(plan, statements[n]);
         } catch (const std::invalid_argument& e) {
             throw std::invalid_argument("statement " + std::to_string(n + 1) + " (" + statements[n][0] +
                                         "): " + e.what());
         }
     }
-    return spec;
+    return plan;
 }
 
 }  // namespace tapebuild

@@ -28,7 +28,7 @@
 
 #include <string_view>
 
-#include "tests/builder/TapeSpec.h"
+#include "tests/builder/TapePlan.h"
 
 namespace tapebuild {
 
@@ -40,7 +40,7 @@ struct DescriptionSettings {
 };
 
 // Throws std::invalid_argument("statement N (...): what is wrong").
-[[nodiscard]] TapeSpec ParseDescription(std::string_view text, const DescriptionSettings& settings);
+[[nodiscard]] TapePlan ParseDescription(std::string_view text, const DescriptionSettings& settings);
 
 // "1234", "64k", "1M", "4G"; throws std::invalid_argument.
 [[nodiscard]] std::uint64_t ParseSize(std::string_view word);

@@ -18,7 +18,7 @@ namespace {
 
 TEST(DescriptionTest, StatementsBuildTheSameImageAsTheApi)
 {
-    const TapeSpec parsed = ParseDescription(
+    const TapePlan parsed = ParseDescription(
         "vol1 VOL001 HALVREN stored\n"
         "hdr PAYROLL.MASTER job PAYJOB step STEP2 blksize 8000   # labels\n"
         "tm; blocks 10x800 text; block 140000 random chunk 30000; text \"A;B C\" stored\n"
@@ -26,7 +26,7 @@ TEST(DescriptionTest, StatementsBuildTheSameImageAsTheApi)
         "eof PAYROLL.MASTER count 7; eov PAYROLL.MASTER bzip2; label \"UHL1 X\"; tm",
         {.format = Format::HetZlib});
 
-    TapeSpec api(Format::HetZlib);
+    TapePlan api(Format::HetZlib);
     api.LabelCompression(Compression::None).Vol1("VOL001", "HALVREN").LabelCompression(Compression::Default);
     api.Hdr("PAYROLL.MASTER", {.jobName = "PAYJOB", .stepName = "STEP2", .blockLength = 8000});
     api.TapeMark().Blocks(10, 800, Fill::Text).Block(140000, Fill::Random, {.maxChunk = 30000});
@@ -117,9 +117,9 @@ TEST_F(TapebuildCommandTest, WritesTheDescribedImageWithDamageApplied)
                   "--bad-check -2 --append-bytes 0102"),
               0)
         << Slurp("err");
-    TapeSpec spec(Format::Fkt);
-    spec.Ascii().Vol1("V1").TapeMark().Blocks(3, 100, Fill::Pattern).TapeMark();
-    Image expected = Build(spec);
+    TapePlan plan(Format::Fkt);
+    plan.Ascii().Vol1("V1").TapeMark().Blocks(3, 100, Fill::Pattern).TapeMark();
+    Image expected = Build(plan);
     expected.BadCheckField(4).AppendBytes({1, 2});
     const std::string bytes = Slurp("t.fkt");
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected.bytes);

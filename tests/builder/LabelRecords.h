@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/builder/TapeSpec.h"
+#include "tests/builder/TapePlan.h"
 
 namespace tapebuild {
 

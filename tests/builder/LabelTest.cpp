@@ -38,12 +38,12 @@ std::vector<std::uint8_t> FromCp037(const std::vector<std::uint8_t>& ebcdic)
 
 Image LabeledTape(bool ascii)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Ascii(ascii).Vol1("VOL001", "HALVREN");
-    spec.Hdr("PAYROLL.MASTER", {.jobName = "PAYJOB", .stepName = "STEP2"}).TapeMark();
-    spec.Blocks(12, 800, Fill::Text).TapeMark();
-    spec.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
-    return Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Ascii(ascii).Vol1("VOL001", "HALVREN");
+    plan.Hdr("PAYROLL.MASTER", {.jobName = "PAYJOB", .stepName = "STEP2"}).TapeMark();
+    plan.Blocks(12, 800, Fill::Text).TapeMark();
+    plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
+    return Build(plan);
 }
 
 struct LabelExpectation {
@@ -83,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Charsets, LabelFieldTest, ::testing::Values(false, true
 
 TEST(LabelTest, EbcdicIdentifiersAreTheStandardBytes)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Vol1("V").Hdr("X").Eof("X").Eov("X");
-    const Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Vol1("V").Hdr("X").Eof("X").Eov("X");
+    const Image image = Build(plan);
     const std::vector<std::vector<std::uint8_t>> ids = {
         {0xE5, 0xD6, 0xD3, 0xF1}, {0xC8, 0xC4, 0xD9, 0xF1}, {0xC8, 0xC4, 0xD9, 0xF2}, {0xC5, 0xD6, 0xC6, 0xF1},
         {0xC5, 0xD6, 0xC6, 0xF2}, {0xC5, 0xD6, 0xE5, 0xF1}, {0xC5, 0xD6, 0xE5, 0xF2},
@@ -104,9 +104,9 @@ TEST(LabelTest, LongDataSetNameKeepsItsLast17Characters)
 
 TEST(LabelTest, RawLabelIsPaddedToEightyBytes)
 {
-    TapeSpec spec(Format::Aws);
-    spec.Ascii().Label("UHL1 USER");
-    const Image image = Build(spec);
+    TapePlan plan(Format::Aws);
+    plan.Ascii().Label("UHL1 USER");
+    const Image image = Build(plan);
     ASSERT_EQ(image.blocks[0].data.size(), kLabelSize);
     EXPECT_EQ(Field(image.blocks[0].data, 0, 10), "UHL1 USER ");
     EXPECT_EQ(image.blocks[0].data.back(), ' ');

@@ -14,30 +14,30 @@ constexpr std::uint64_t kMaxMemoryImage = 1ull << 31;
 
 }  // namespace
 
-Image Build(const TapeSpec& spec)
+Image Build(const TapePlan& plan)
 {
     Image image;
-    image.format = spec.GetFormat();
+    image.format = plan.GetFormat();
     MemorySink sink(image.bytes);
-    ChunkEncoder encoder(spec.GetFormat());
+    ChunkEncoder encoder(plan.GetFormat());
     int file = 0;
     std::uint64_t blockIndex = 0;
 
-    for (const SpecItem& item : spec.Items()) {
+    for (const PlanItem& item : plan.Items()) {
         for (std::uint64_t n = 0; n < item.count; ++n) {
             if (image.bytes.size() > kMaxMemoryImage)
                 throw std::invalid_argument("description too big to build in memory; stream it with TapeWriter");
-            if (item.kind == SpecItem::Kind::TapeMarks) {
+            if (item.kind == PlanItem::Kind::TapeMarks) {
                 encoder.PutTapeMark(sink, &image.chunks, file);
                 ++file;
                 continue;
             }
-            const BlockSpec& block = item.block;
+            const BlockPlan& block = item.block;
             const bool hole = block.fill == Fill::Hole;
             const Compression compression =
                 hole && block.options.compression == Compression::Default
                     ? Compression::None
-                    : ResolveCompression(spec.GetFormat(), block.options.compression);
+                    : ResolveCompression(plan.GetFormat(), block.options.compression);
             if (hole && compression != Compression::None)
                 throw std::invalid_argument("a hole block is never compressed");
 
@@ -45,9 +45,9 @@ Image Build(const TapeSpec& spec)
             layout.file = file;
             layout.compression = compression;
             layout.firstChunk = static_cast<int>(image.chunks.size());
-            layout.data = BlockData(block, blockIndex, spec.GetCharset());
-            layout.stored = StoreBlock(layout.data, compression, spec.GetZlibLevel());
-            const std::size_t maxChunk = block.options.maxChunk ? block.options.maxChunk : spec.GetMaxChunk();
+            layout.data = BlockData(block, blockIndex, plan.GetCharset());
+            layout.stored = StoreBlock(layout.data, compression, plan.GetZlibLevel());
+            const std::size_t maxChunk = block.options.maxChunk ? block.options.maxChunk : plan.GetMaxChunk();
             encoder.PutBlock(sink, layout.stored.data(), layout.stored.size(), false, compression, maxChunk,
                              block.options.spareFlag, &image.chunks, static_cast<int>(image.blocks.size()), file);
             layout.chunkCount = static_cast<int>(image.chunks.size()) - layout.firstChunk;

@@ -24,7 +24,7 @@ enum class Compression { Default, None, HetZlib, HetBzip2, BtZlib, BtHw };
 enum class Charset { Ebcdic, Ascii };
 
 // Contents of a generated block.
-//  Text:    80-byte records of readable text (encoded in the spec's charset);
+//  Text:    80-byte records of readable text (encoded in the plan's charset);
 //  Pattern: byte i of block b is (i + b) & 0xFF;
 //  Zeros:   all zero;
 //  Random:  deterministic noise seeded by the block index (does not compress);

@@ -50,7 +50,7 @@ void TapeWriter::WriteHoleBlock(std::size_t size, BlockOptions options)
     ++m_blocks;
 }
 
-void TapeWriter::WriteBlock(const BlockSpec& block)
+void TapeWriter::WriteBlock(const BlockPlan& block)
 {
     if (block.fill == Fill::Hole) {
         WriteHoleBlock(block.size, block.options);
@@ -62,11 +62,11 @@ void TapeWriter::WriteBlock(const BlockSpec& block)
 
 void TapeWriter::WriteTapeMark() { m_encoder->PutTapeMark(*m_sink, nullptr, 0); }
 
-void TapeWriter::Write(const TapeSpec& spec)
+void TapeWriter::Write(const TapePlan& plan)
 {
-    for (const SpecItem& item : spec.Items()) {
+    for (const PlanItem& item : plan.Items()) {
         for (std::uint64_t n = 0; n < item.count; ++n) {
-            if (item.kind == SpecItem::Kind::TapeMarks)
+            if (item.kind == PlanItem::Kind::TapeMarks)
                 WriteTapeMark();
             else
                 WriteBlock(item.block);
@@ -84,10 +84,10 @@ std::uint64_t TapeWriter::BytesWritten() const { return m_sink->Position(); }
 
 std::uint64_t TapeWriter::ChunkCount() const { return m_encoder->ChunkCount(); }
 
-std::uint64_t WriteSpec(const TapeSpec& spec, const std::string& path)
+std::uint64_t WritePlan(const TapePlan& plan, const std::string& path)
 {
-    TapeWriter writer(path, spec.GetFormat(), spec.GetMaxChunk(), spec.GetCharset(), spec.GetZlibLevel());
-    writer.Write(spec);
+    TapeWriter writer(path, plan.GetFormat(), plan.GetMaxChunk(), plan.GetCharset(), plan.GetZlibLevel());
+    writer.Write(plan);
     writer.Finish();
     return writer.BytesWritten();
 }

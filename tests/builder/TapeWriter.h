@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/builder/TapeFormat.h"
-#include "tests/builder/TapeSpec.h"
+#include "tests/builder/TapePlan.h"
 
 namespace tapebuild {
 
@@ -35,12 +35,12 @@ public:
     // A block with these logical contents, stored as `compression` asks.
     void WriteBlock(std::span<const std::uint8_t> data, BlockOptions options = {});
     // A generated block as described; Fill::Hole leaves the data as a hole.
-    void WriteBlock(const BlockSpec& block);
+    void WriteBlock(const BlockPlan& block);
     // An uncompressed block of `size` zero bytes left as a hole.
     void WriteHoleBlock(std::size_t size, BlockOptions options = {});
     void WriteTapeMark();
-    // Every item of the spec, in order.
-    void Write(const TapeSpec& spec);
+    // Every item of the plan, in order.
+    void Write(const TapePlan& plan);
 
     // Flushes, fixes the file's size (a hole at the end still counts) and
     // closes. Called by the destructor when forgotten; throws there never.
@@ -62,6 +62,6 @@ private:
 };
 
 // Streams a whole description to `path`; gives the image size.
-std::uint64_t WriteSpec(const TapeSpec& spec, const std::string& path);
+std::uint64_t WritePlan(const TapePlan& plan, const std::string& path);
 
 }  // namespace tapebuild

@@ -45,15 +45,15 @@ class WriterFormatTest : public ::testing::TestWithParam<Format> {};
 TEST_P(WriterFormatTest, StreamedImageEqualsBuiltImage)
 {
     const Format format = GetParam();
-    TapeSpec spec(format);
-    spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(20, 800, Fill::Text);
-    spec.Block(IsFakeTape(format) ? 60000 : 140000, Fill::Random).Block(3000, Fill::Zeros).TapeMark();
-    spec.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
+    TapePlan plan(format);
+    plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(20, 800, Fill::Text);
+    plan.Block(IsFakeTape(format) ? 60000 : 140000, Fill::Random).Block(3000, Fill::Zeros).TapeMark();
+    plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
 
     TempDir dir;
     const std::string path = dir.File("streamed");
-    const std::uint64_t size = WriteSpec(spec, path);
-    const Image built = Build(spec);
+    const std::uint64_t size = WritePlan(plan, path);
+    const Image built = Build(plan);
     EXPECT_EQ(size, built.bytes.size());
     EXPECT_EQ(ReadFile(path), built.bytes);
 }
@@ -91,7 +91,7 @@ TEST(WriterTest, HoleBlocksAreZerosOnDiskWithoutBeingWritten)
         EXPECT_EQ(writer.ChunkCount(), 1u + 200u + 1u + 2u);
         EXPECT_EQ(writer.BlockCount(), 202u);
     }
-    TapeSpec same(Format::Aws);
+    TapePlan same(Format::Aws);
     same.BytesBlock(std::vector<std::uint8_t>(80, 0xC1)).Blocks(200, 65535, Fill::Zeros).TapeMark();
     same.Block(70000, Fill::Zeros);
     const std::vector<std::uint8_t> bytes = ReadFile(path);

@@ -310,14 +310,14 @@ int Run(int argc, char** argv)
     if (description.find_first_not_of(" \t\r\n;") == std::string::npos)
         throw UsageError("empty description (see --help)");
 
-    const TapeSpec spec = ParseDescription(description, settings);
+    const TapePlan plan = ParseDescription(description, settings);
     if (stream) {
         if (!onlyAppends)
             throw UsageError("--stream allows only --append-zeros and --append-bytes");
         if (layout)
             throw UsageError("--stream has no chunk table to print");
-        TapeWriter writer(output, spec.GetFormat(), spec.GetMaxChunk(), spec.GetCharset(), spec.GetZlibLevel());
-        writer.Write(spec);
+        TapeWriter writer(output, plan.GetFormat(), plan.GetMaxChunk(), plan.GetCharset(), plan.GetZlibLevel());
+        writer.Write(plan);
         // Appends need the real bytes; replay them through a tiny image.
         Image tail;
         for (const Damage& apply : damage)
@@ -331,7 +331,7 @@ int Run(int argc, char** argv)
         }
         return 0;
     }
-    Image image = Build(spec);
+    Image image = Build(plan);
     for (const Damage& apply : damage)
         apply(image);
     image.WriteTo(output);

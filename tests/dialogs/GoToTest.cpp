@@ -26,24 +26,24 @@ namespace tb = tapebuild;
 // 27 HDR1 28 HDR2 (end of tape, no tapemark)
 tb::Image AwkwardLabels()
 {
-    tb::TapeSpec spec(tb::Format::Aws);
-    spec.Vol1("VOL002")
+    tb::TapePlan plan(tb::Format::Aws);
+    plan.Vol1("VOL002")
         .Hdr("SAME.NAME").TapeMark().Blocks(2, 400, tb::Fill::Text).TapeMark().Eof("SAME.NAME").TapeMark()
         .Hdr("SAME.NAME").TapeMark().Blocks(3, 300, tb::Fill::Text).TapeMark().Eof("SAME.NAME").TapeMark()
         .Hdr("EMPTY.FILE").TapeMark().TapeMark().Eof("EMPTY.FILE").TapeMark()
         .Hdr("LAST.FILE");
-    return tb::Build(spec);
+    return tb::Build(plan);
 }
 
 // Two data sets of many blocks each, for the scroll position.
 tb::Image LongDataSets()
 {
-    tb::TapeSpec spec(tb::Format::Aws);
-    spec.Vol1("VOL003")
+    tb::TapePlan plan(tb::Format::Aws);
+    plan.Vol1("VOL003")
         .Hdr("FIRST").TapeMark().Blocks(400, 100, tb::Fill::Pattern).TapeMark().Eof("FIRST").TapeMark()
         .Hdr("SECOND").TapeMark().Blocks(400, 100, tb::Fill::Pattern).TapeMark().Eof("SECOND").TapeMark()
         .TapeMark();
-    return tb::Build(spec);
+    return tb::Build(plan);
 }
 
 class GoToTest : public FrameTest {

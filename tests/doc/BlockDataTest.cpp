@@ -54,7 +54,7 @@ constexpr const char* kHardwareText = "ERROR: Non-Hercules or non-ZLIB compresse
 
 TEST_F(DocTest, OutOfRangeAndNonBlockChunksGiveNothing)
 {
-    const Image img = Build(TapeSpec().MaxChunk(100).Block(250).TapeMark());
+    const Image img = Build(TapePlan().MaxChunk(100).Block(250).TapeMark());
     ASSERT_TRUE(Open(img));
     for (std::int32_t chunk : {-1, 1, 2, 3, 4, 1000}) {
         SCOPED_TRACE(chunk);
@@ -69,7 +69,7 @@ TEST_F(DocTest, OutOfRangeAndNonBlockChunksGiveNothing)
 TEST_F(DocTest, UncompressedBlocksReadCompletely)
 {
     const Image img =
-        Build(TapeSpec().Block(80, Fill::Text).Block(65535 + 65535 + 100, Fill::Random).TapeMark());
+        Build(TapePlan().Block(80, Fill::Text).Block(65535 + 65535 + 100, Fill::Random).TapeMark());
     ASSERT_TRUE(Open(img));
     const BlockRead one = ReadBlock(Doc(), 0);
     EXPECT_TRUE(one.ok);
@@ -87,7 +87,7 @@ TEST_F(DocTest, UncompressedBlocksReadCompletely)
 
 TEST_F(DocTest, FakeTapeBlocks)
 {
-    const Image img = Build(TapeSpec(Format::Fkt).Block(80, Fill::Text).TapeMark().Block(65535, Fill::Random));
+    const Image img = Build(TapePlan(Format::Fkt).Block(80, Fill::Text).TapeMark().Block(65535, Fill::Random));
     ASSERT_TRUE(Open(img, "t.fkt"));
     EXPECT_EQ(ReadBlock(Doc(), 0).data, img.blocks[0].data);
     EXPECT_FALSE(ReadBlock(Doc(), 1).ok);
@@ -96,7 +96,7 @@ TEST_F(DocTest, FakeTapeBlocks)
 
 TEST_F(DocTest, ShortReadGivesTheBytesThereAre)
 {
-    Image img = Build(TapeSpec().Block(80).Block(300, Fill::Random));
+    Image img = Build(TapePlan().Block(80).Block(300, Fill::Random));
     img.CutInsideData(1, 120);
     ASSERT_TRUE(Open(img));
     EXPECT_FALSE(Doc().HasErrors());
@@ -125,7 +125,7 @@ TEST_F(DocTest, AssemblyGivesUpWithTheBytesReadSoFar)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Image img = Build(TapeSpec().MaxChunk(100).Block(80).Block(250, Fill::Random).Block(80));
+        Image img = Build(TapePlan().MaxChunk(100).Block(80).Block(250, Fill::Random).Block(80));
         c.damage(img);
         ASSERT_TRUE(Open(img));
         const BlockRead r = ReadBlock(Doc(), 1);
@@ -142,7 +142,7 @@ protected:
 
 TEST_F(SmallBufferTest, BlocksOverTheLimitAreGivenUp)
 {
-    const Image img = Build(TapeSpec().MaxChunk(400).Block(1000, Fill::Random).Block(1001, Fill::Random)
+    const Image img = Build(TapePlan().MaxChunk(400).Block(1000, Fill::Random).Block(1001, Fill::Random)
                                 .Block(1200, Fill::Random).Block(3000, Fill::Random, {Compression::None, 3000}));
     ASSERT_TRUE(Open(img));
     EXPECT_EQ(Doc().GetMaxBlockSize(), 1000u);
@@ -167,7 +167,7 @@ TEST_F(DocTest, CompressedBlocksAreDecompressed)
     for (Format format : {Format::HetZlib, Format::HetBzip2, Format::BtZlib}) {
         SCOPED_TRACE(FormatName(format));
         const Image img =
-            Build(TapeSpec(format).MaxChunk(500).Block(800, Fill::Text).Block(20000, Fill::Pattern).TapeMark());
+            Build(TapePlan(format).MaxChunk(500).Block(800, Fill::Text).Block(20000, Fill::Pattern).TapeMark());
         ASSERT_TRUE(Open(img, "c.het"));
         for (std::size_t b = 0; b < img.blocks.size(); ++b) {
             const BlockRead r = ReadBlock(Doc(), img.blocks[b].firstChunk);
@@ -182,7 +182,7 @@ TEST_F(DocTest, CompressedBlocksAreDecompressed)
 
 TEST_F(DocTest, HardwareCompressionIsToldOncePerImage)
 {
-    const Image img = Build(TapeSpec(Format::BtHw).Blocks(3, 200, Fill::Text).TapeMark());
+    const Image img = Build(TapePlan(Format::BtHw).Blocks(3, 200, Fill::Text).TapeMark());
     for (int open = 0; open < 2; ++open) {
         ASSERT_TRUE(Open(img));
         for (std::size_t b = 0; b < img.blocks.size(); ++b) {
@@ -234,7 +234,7 @@ TEST_F(MissingLibraryTest, BlocksNeedingAMissingLibraryNameIt)
             SetBzip2LibraryName("libbz2-missing-for-test.so.9");
         docfix::RecordingSink localSink;
         COrdavisDoc doc({}, localSink, nullptr);
-        const Image img = Build(TapeSpec(c.format).Blocks(2, 300, Fill::Text).TapeMark());
+        const Image img = Build(TapePlan(c.format).Blocks(2, 300, Fill::Text).TapeMark());
         const std::string path = dir.Write("m.het", img);
         ASSERT_TRUE(doc.OnOpenDocument(path));
         for (const BlockLayout& block : img.blocks) {
@@ -256,7 +256,7 @@ TEST_F(MissingLibraryTest, ALibraryFoundLaterIsUsedAtTheNextOpen)
 {
     const std::string zlib = ZlibLibraryName();
     SetZlibLibraryName("libz-missing-for-test.so.9");
-    const Image img = Build(TapeSpec(Format::HetZlib).Block(300, Fill::Text));
+    const Image img = Build(TapePlan(Format::HetZlib).Block(300, Fill::Text));
     ASSERT_TRUE(Open(img));
     EXPECT_FALSE(ReadBlock(Doc(), 0).ok);
     SetZlibLibraryName(zlib);
@@ -268,7 +268,7 @@ TEST_F(DocTest, CorruptCompressedDataIsAnError)
 {
     for (Format format : {Format::HetZlib, Format::HetBzip2, Format::BtZlib}) {
         SCOPED_TRACE(FormatName(format));
-        Image img = Build(TapeSpec(format).Blocks(2, 2000, Fill::Text).TapeMark());
+        Image img = Build(TapePlan(format).Blocks(2, 2000, Fill::Text).TapeMark());
         img.CorruptCompressedData(1);
         ASSERT_TRUE(Open(img));
         EXPECT_TRUE(ReadBlock(Doc(), 0).ok);
@@ -285,7 +285,7 @@ TEST_F(DocTest, CorruptCompressedDataIsAnError)
 
 TEST_F(DocTest, CompressedBlockCutShortFailsInDecompression)
 {
-    Image img = Build(TapeSpec(Format::HetZlib).Block(3000, Fill::Random));
+    Image img = Build(TapePlan(Format::HetZlib).Block(3000, Fill::Random));
     img.CutInsideData(0, 100);
     ASSERT_TRUE(Open(img));
     const BlockRead r = ReadBlock(Doc(), 0);
@@ -297,7 +297,7 @@ TEST_F(DocTest, CompressedBlockCutShortFailsInDecompression)
 
 TEST_F(DocTest, BuffersAreTheDocumentsOwn)
 {
-    const Image img = Build(TapeSpec(Format::HetZlib).Blocks(2, 500, Fill::Text));
+    const Image img = Build(TapePlan(Format::HetZlib).Blocks(2, 500, Fill::Text));
     ASSERT_TRUE(Open(img));
     const std::uint8_t *raw1, *data1, *raw2, *data2;
     std::uint32_t rl, dl;
@@ -312,12 +312,12 @@ TEST_F(DocTest, ManySmallBlocksInAnyOrder)
 {
     // Over a megabyte of blocks just below, at and above the size read
     // straight from the file, so that blocks straddle every read window.
-    TapeSpec spec(Format::HetZlib);
+    TapePlan plan(Format::HetZlib);
     for (int i = 0; i < 120; ++i)
-        spec.Block(static_cast<std::size_t>(300 + i * 137), Fill::Random).Block(16383, Fill::Random, {Compression::None})
+        plan.Block(static_cast<std::size_t>(300 + i * 137), Fill::Random).Block(16383, Fill::Random, {Compression::None})
             .Block(16384, Fill::Random, {Compression::None});
-    spec.Block(5000, Fill::Random, {Compression::None});
-    Image img = Build(spec);
+    plan.Block(5000, Fill::Random, {Compression::None});
+    Image img = Build(plan);
     img.CutInsideData(static_cast<int>(img.chunks.size()) - 1, 1000);
     ASSERT_TRUE(Open(img));
     auto check = [&](std::size_t b) {

@@ -17,11 +17,11 @@ TEST_F(DocTest, RandomlyDamagedImagesKeepTheIndexSound)
 {
     std::mt19937 rng(20240601);
     for (Format format : {Format::Aws, Format::HetZlib, Format::HetBzip2, Format::BtHw, Format::Fkt}) {
-        TapeSpec spec(format);
+        TapePlan plan(format);
         if (format != Format::Fkt)
-            spec.MaxChunk(120);
-        spec.Vol1("VOL001").Hdr("DATA.SET").TapeMark().Blocks(6, 300, Fill::Text).TapeMark().TapeMark();
-        const Image clean = Build(spec);
+            plan.MaxChunk(120);
+        plan.Vol1("VOL001").Hdr("DATA.SET").TapeMark().Blocks(6, 300, Fill::Text).TapeMark().TapeMark();
+        const Image clean = Build(plan);
         for (int round = 0; round < 150; ++round) {
             SCOPED_TRACE(std::string(FormatName(format)) + " round " + std::to_string(round));
             Image img = clean;

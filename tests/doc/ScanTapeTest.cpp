@@ -65,13 +65,13 @@ void ExpectIndexMatches(COrdavisDoc& doc, const Image& img, std::size_t chunkCou
         EXPECT_EQ(*doc.GetFileStats(static_cast<std::int32_t>(f)), files[f]) << "file " << f;
 }
 
-TapeSpec MixedTape(Format format)
+TapePlan MixedTape(Format format)
 {
-    TapeSpec spec(format);
-    spec.MaxChunk(300).Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark();
-    spec.Blocks(5, 80, Fill::Text).Block(700, Fill::Pattern).Blocks(3, 250, Fill::Random).TapeMark();
-    spec.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
-    return spec;
+    TapePlan plan(format);
+    plan.MaxChunk(300).Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark();
+    plan.Blocks(5, 80, Fill::Text).Block(700, Fill::Pattern).Blocks(3, 250, Fill::Random).TapeMark();
+    plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
+    return plan;
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ TEST_F(DocTest, HeadersThatBreakTheChainRulesKeepTheirExactBytes)
 {
     // A wrong previous length and the ignored spare bit are still valid
     // headers; the index must hand them out byte for byte.
-    Image img = Build(TapeSpec(Format::Aws).Blocks(3, 100).TapeMark().Block(50));
+    Image img = Build(TapePlan(Format::Aws).Blocks(3, 100).TapeMark().Block(50));
     img.RebuildHeader(1, 100, 7, 0xB0, 0x00);
     ASSERT_TRUE(Open(img));
     ExpectIndexMatches(Doc(), img, img.chunks.size());
@@ -123,7 +123,7 @@ TEST_F(DocTest, HeadersThatBreakTheChainRulesKeepTheirExactBytes)
 
 TEST_F(DocTest, LowerCaseFakeTapeDigitsAreKept)
 {
-    Image img = Build(TapeSpec(Format::Fkt).Block(0xAB).Block(0x1C).TapeMark());
+    Image img = Build(TapePlan(Format::Fkt).Block(0xAB).Block(0x1C).TapeMark());
     // 00AB 001C 00B7 written with lower-case digits.
     img.SetHeaderBytes(1, 0, {'0', '0', 'a', 'b', '0', '0', '1', 'c', '0', '0', 'b', '7'});
     ASSERT_TRUE(Open(img, "tape.fkt"));
@@ -212,7 +212,7 @@ TEST_F(DocTest, EmptyFileOpensAsATapeWithoutChunks)
 
 TEST_F(DocTest, ImageHeldByAnotherHolderCannotBeOpened)
 {
-    const Image img = Build(TapeSpec().Blocks(2, 80).TapeMark());
+    const Image img = Build(TapePlan().Blocks(2, 80).TapeMark());
     const std::string path = dir.Write("held.aws", img);
     platform::File holder;
     ASSERT_TRUE(holder.OpenExclusive(path, platform::Access::ReadWrite));
@@ -225,7 +225,7 @@ TEST_F(DocTest, ImageHeldByAnotherHolderCannotBeOpened)
 
 TEST_F(DocTest, OpenImageIsHeldUntilClosed)
 {
-    const Image img = Build(TapeSpec().Blocks(2, 80).TapeMark());
+    const Image img = Build(TapePlan().Blocks(2, 80).TapeMark());
     ASSERT_TRUE(Open(img));
     platform::File fixer;
     EXPECT_FALSE(fixer.OpenExclusive(ImagePath(), platform::Access::ReadWrite));
@@ -240,7 +240,7 @@ TEST_F(DocTest, OpenImageIsHeldUntilClosed)
 TEST_F(DocTest, DamagedTailAfterCompleteBlockIsTrimmedWithAWarning)
 {
     // Block 2 spans three chunks; its last chunk's header is broken.
-    Image img = Build(TapeSpec().MaxChunk(100).Block(80).TapeMark().Block(100).Block(250).Block(90));
+    Image img = Build(TapePlan().MaxChunk(100).Block(80).TapeMark().Block(100).Block(250).Block(90));
     const int broken = img.blocks[2].firstChunk + 2;
     img.InvalidateHeader(broken);
     ASSERT_TRUE(Open(img));
@@ -260,7 +260,7 @@ TEST_F(DocTest, DamagedTailAfterCompleteBlockIsTrimmedWithAWarning)
 
 TEST_F(DocTest, DamagedHeaderWithNothingCompleteBeforeItIsAnError)
 {
-    Image img = Build(TapeSpec().MaxChunk(100).Block(250).TapeMark());
+    Image img = Build(TapePlan().MaxChunk(100).Block(250).TapeMark());
     img.InvalidateHeader(1);
     EXPECT_FALSE(Open(img));
     ASSERT_EQ(sink.messages.size(), 1u);
@@ -275,7 +275,7 @@ TEST_F(DocTest, DamagedHeaderWithNothingCompleteBeforeItIsAnError)
 
 TEST_F(DocTest, BadHeaderDirectlyAfterATapeMark)
 {
-    Image img = Build(TapeSpec().Blocks(2, 80).TapeMark().Block(80));
+    Image img = Build(TapePlan().Blocks(2, 80).TapeMark().Block(80));
     img.InvalidateHeader(3);
     ASSERT_TRUE(Open(img));
     ASSERT_EQ(sink.messages.size(), 1u);
@@ -286,7 +286,7 @@ TEST_F(DocTest, BadHeaderDirectlyAfterATapeMark)
 
 TEST_F(DocTest, BadHeaderInsideTheFirstBlockAfterATapeMark)
 {
-    Image img = Build(TapeSpec().MaxChunk(100).Block(80).TapeMark().Block(150));
+    Image img = Build(TapePlan().MaxChunk(100).Block(80).TapeMark().Block(150));
     img.InvalidateHeader(3);
     ASSERT_TRUE(Open(img));
     ASSERT_EQ(sink.messages.size(), 1u);
@@ -300,18 +300,18 @@ TEST_F(DocTest, ImageEndingWithoutTapeMarkOrInsideABlock)
 {
     struct Case {
         const char* what;
-        TapeSpec spec;
+        TapePlan plan;
         int dropChunks;  // chunks cut off the end of the image, data and all
     };
     const Case cases[] = {
-        {"last block, no tapemark", TapeSpec().Blocks(2, 80).TapeMark().Block(90), 0},
-        {"ends with a begin chunk", TapeSpec().MaxChunk(100).Block(80).TapeMark().Block(250), 2},
-        {"ends with a middle chunk", TapeSpec().MaxChunk(100).Block(80).TapeMark().Block(250), 1},
-        {"two tapemarks", TapeSpec().Block(80).TapeMark().TapeMark(), 0},
+        {"last block, no tapemark", TapePlan().Blocks(2, 80).TapeMark().Block(90), 0},
+        {"ends with a begin chunk", TapePlan().MaxChunk(100).Block(80).TapeMark().Block(250), 2},
+        {"ends with a middle chunk", TapePlan().MaxChunk(100).Block(80).TapeMark().Block(250), 1},
+        {"two tapemarks", TapePlan().Block(80).TapeMark().TapeMark(), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Image img = Build(c.spec);
+        Image img = Build(c.plan);
         const std::size_t kept = img.chunks.size() - static_cast<std::size_t>(c.dropChunks);
         if (c.dropChunks > 0)
             img.CutAt(img.chunks[kept].offset);
@@ -325,7 +325,7 @@ TEST_F(DocTest, ImageEndingWithoutTapeMarkOrInsideABlock)
 
 TEST_F(DocTest, TwoTapeMarksLeaveARecordForTheEmptyFile)
 {
-    const Image img = Build(TapeSpec().Block(80).TapeMark().TapeMark());
+    const Image img = Build(TapePlan().Block(80).TapeMark().TapeMark());
     ASSERT_TRUE(Open(img));
     ASSERT_EQ(Doc().GetFileCount(), 2);
     CFileStats empty;
@@ -335,7 +335,7 @@ TEST_F(DocTest, TwoTapeMarksLeaveARecordForTheEmptyFile)
 
 TEST_F(DocTest, ImageCutInsideDataOpensWithoutWarning)
 {
-    Image img = Build(TapeSpec().Blocks(3, 200));
+    Image img = Build(TapePlan().Blocks(3, 200));
     img.CutInsideData(2, 50);
     ASSERT_TRUE(Open(img));
     EXPECT_TRUE(sink.messages.empty());
@@ -347,11 +347,11 @@ TEST_F(DocTest, ImageCutInsideDataOpensWithoutWarning)
 TEST_F(DocTest, TruncationSweep)
 {
     for (Format format : {Format::Aws, Format::Fkt}) {
-        TapeSpec spec(format);
-        spec.MaxChunk(40).Block(30).Block(90).TapeMark().Block(10).TapeMark().TapeMark();
+        TapePlan plan(format);
+        plan.MaxChunk(40).Block(30).Block(90).TapeMark().Block(10).TapeMark().TapeMark();
         if (format == Format::Fkt)
-            spec = TapeSpec(format).Block(30).Block(90).TapeMark().Block(10).TapeMark().TapeMark();
-        const Image full = Build(spec);
+            plan = TapePlan(format).Block(30).Block(90).TapeMark().Block(10).TapeMark().TapeMark();
+        const Image full = Build(plan);
         for (std::size_t cut = 0; cut <= full.Size(); ++cut) {
             SCOPED_TRACE(std::string(FormatName(format)) + " cut at " + std::to_string(cut));
             Image img = full;
@@ -399,7 +399,7 @@ TEST_F(DocTest, TruncationSweep)
 
 TEST_F(DocTest, ProgressShowsThePathAndStaysOpenForTheListing)
 {
-    const Image img = Build(TapeSpec().Blocks(300, 80).TapeMark());
+    const Image img = Build(TapePlan().Blocks(300, 80).TapeMark());
     ASSERT_TRUE(Open(img));
     ASSERT_EQ(progress.log.opened, 1);
     EXPECT_EQ(progress.log.captions.front(), "Reading: " + ImagePath());
@@ -430,7 +430,7 @@ TEST_F(DocTest, ProgressIsNotAskedForEveryChunk)
 
 TEST_F(DocTest, CancelDuringTheScanFailsTheOpenAndReleasesTheImage)
 {
-    const Image img = Build(TapeSpec().Blocks(500, 80).TapeMark().Blocks(500, 80));
+    const Image img = Build(TapePlan().Blocks(500, 80).TapeMark().Blocks(500, 80));
     progress.log.cancelAtPoll = 20;
     EXPECT_FALSE(Open(img));
     ASSERT_EQ(sink.messages.size(), 1u);
@@ -448,7 +448,7 @@ TEST_F(DocTest, CancelDuringTheScanFailsTheOpenAndReleasesTheImage)
 
 TEST_F(DocTest, ReopeningReplacesAProgressDisplayLeftOpen)
 {
-    const Image img = Build(TapeSpec().Blocks(3, 80).TapeMark());
+    const Image img = Build(TapePlan().Blocks(3, 80).TapeMark());
     ASSERT_TRUE(Open(img));
     ASSERT_TRUE(Open(img));
     EXPECT_EQ(progress.log.opened, 2);
@@ -462,12 +462,12 @@ TEST_F(DocTest, SentinelsAtBothEnds)
 {
     for (Format format : {Format::Aws, Format::Fkt}) {
         SCOPED_TRACE(FormatName(format));
-        TapeSpec spec(format);
+        TapePlan plan(format);
         if (format == Format::Aws)
-            spec.MaxChunk(100).Block(80).TapeMark().Block(250, Fill::Pattern, {Compression::None, 0, true});
+            plan.MaxChunk(100).Block(80).TapeMark().Block(250, Fill::Pattern, {Compression::None, 0, true});
         else
-            spec.Block(80).TapeMark().Block(250);
-        Image img = Build(spec);
+            plan.Block(80).TapeMark().Block(250);
+        Image img = Build(plan);
         std::size_t kept = img.chunks.size();
         if (format == Format::Aws) {
             --kept;  // end on the middle chunk
@@ -507,7 +507,7 @@ TEST_F(DocTest, SentinelsAtBothEnds)
 
 TEST_F(DocTest, WholeBlockSentinelKeepsTheLastFlags)
 {
-    const Image img = Build(TapeSpec(Format::HetZlib).Blocks(2, 300, Fill::Text));
+    const Image img = Build(TapePlan(Format::HetZlib).Blocks(2, 300, Fill::Text));
     ASSERT_TRUE(Open(img, "z.het"));
     const CChunkInfo* after = Doc().GetChunk(2);
     EXPECT_EQ(after->m_pHdr->Flags1(), 0xA1);
@@ -516,7 +516,7 @@ TEST_F(DocTest, WholeBlockSentinelKeepsTheLastFlags)
 
 TEST_F(DocTest, ChunkPointersSurviveTheNextFewRequests)
 {
-    const Image img = Build(TapeSpec().Blocks(10, 80).TapeMark());
+    const Image img = Build(TapePlan().Blocks(10, 80).TapeMark());
     ASSERT_TRUE(Open(img));
     const CChunkInfo* first = Doc().GetChunk(0);
     const CChunkInfo* tapeMark = Doc().GetChunk(10);
@@ -529,7 +529,7 @@ TEST_F(DocTest, ChunkPointersSurviveTheNextFewRequests)
 
 TEST_F(DocTest, FileStatsAccessors)
 {
-    const Image img = Build(TapeSpec().Blocks(2, 80).TapeMark().Block(80));
+    const Image img = Build(TapePlan().Blocks(2, 80).TapeMark().Block(80));
     ASSERT_TRUE(Open(img));
     EXPECT_EQ(Doc().GetFileStats(-1), nullptr);
     EXPECT_EQ(Doc().GetFileStats(2), nullptr);
@@ -547,7 +547,7 @@ TEST_F(DocTest, FileStatsAccessors)
 
 TEST_F(DocTest, DeleteContentsEmptiesTheDocument)
 {
-    const Image img = Build(TapeSpec(Format::HetZlib).Blocks(2, 80).TapeMark());
+    const Image img = Build(TapePlan(Format::HetZlib).Blocks(2, 80).TapeMark());
     ASSERT_TRUE(Open(img));
     Doc().m_strVolLabel = "VOL1VOL001";
     Doc().m_bDecompMsgShown = true;

@@ -188,11 +188,11 @@ TEST_F(DocTest, StandardLabeledTape)
     for (const Case& c : {Case{Format::Aws, Charset::Ebcdic}, Case{Format::Aws, Charset::Ascii},
                           Case{Format::HetZlib, Charset::Ebcdic}, Case{Format::Fkt, Charset::Ebcdic}}) {
         SCOPED_TRACE(std::string(FormatName(c.format)) + (c.charset == Charset::Ascii ? " ascii" : " ebcdic"));
-        TapeSpec spec(c.format);
-        spec.Ascii(c.charset == Charset::Ascii);
-        spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(4, 80, Fill::Text).TapeMark();
-        spec.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
-        const Image img = Build(spec);
+        TapePlan plan(c.format);
+        plan.Ascii(c.charset == Charset::Ascii);
+        plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(4, 80, Fill::Text).TapeMark();
+        plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
+        const Image img = Build(plan);
         ASSERT_TRUE(Open(img, "labels.aws"));
         CLabeledFileList labeled;
         RecognizeAll(Doc(), labeled);

@@ -13,7 +13,7 @@ namespace {
 using tapebuild::Build;
 using tapebuild::Format;
 using tapebuild::Image;
-using tapebuild::TapeSpec;
+using tapebuild::TapePlan;
 
 enum class EVerdict { NotTape, Intact, Broken };
 
@@ -49,10 +49,10 @@ RepairCase CutBackTo(std::string name, const Image& image, const Image& damaged,
 // A labeled tape of the format with a few blocks in one file.
 Image LabeledTape(Format format)
 {
-    TapeSpec spec(format);
-    spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(5, 800, tapebuild::Fill::Text).TapeMark();
-    spec.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
-    return Build(spec);
+    TapePlan plan(format);
+    plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark().Blocks(5, 800, tapebuild::Fill::Text).TapeMark();
+    plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
+    return Build(plan);
 }
 
 std::vector<RepairCase> FormatCases()
@@ -79,7 +79,7 @@ std::vector<RepairCase> FormatCases()
 std::vector<RepairCase> AwsCases()
 {
     std::vector<RepairCase> cases;
-    TapeSpec simple(Format::Aws);
+    TapePlan simple(Format::Aws);
     simple.Blocks(3, 80).TapeMark();
     const Image tape = Build(simple);
     const int tapeMark = 3;
@@ -93,7 +93,7 @@ std::vector<RepairCase> AwsCases()
 
     // A whole block, then a block split over four chunks whose third chunk
     // breaks: the file ends after the whole block, the first two segments go.
-    TapeSpec split(Format::Aws);
+    TapePlan split(Format::Aws);
     split.Block(80).Block(400, tapebuild::Fill::Pattern, {.maxChunk = 100});
     const Image splitTape = Build(split);
     cases.push_back(CutBackTo("BreakAfterBeginAndMiddleSegments", splitTape, Image(splitTape).BreakSplitBlock(1, 2), 0));
@@ -104,7 +104,7 @@ std::vector<RepairCase> AwsCases()
     cases.push_back(Intact("EndsAfterMiddleSegment", Image(splitTape).CutAt(splitTape.chunks[3].EndOffset())));
 
     // No block of the file is ever complete: a lone tapemark is left.
-    TapeSpec firstSplit(Format::Aws);
+    TapePlan firstSplit(Format::Aws);
     firstSplit.Block(300, tapebuild::Fill::Pattern, {.maxChunk = 100}).TapeMark().Block(80);
     const Image firstSplitTape = Build(firstSplit);
     cases.push_back({"FirstBlockBrokenBeforeItsEnd", Image(firstSplitTape).BreakSplitBlock(0, 2).bytes,
@@ -118,7 +118,7 @@ std::vector<RepairCase> AwsCases()
     // Previous lengths are never compared with the chunk before.
     cases.push_back(Intact("WrongPreviousLength", Image(tape).RebuildHeader(2, 80, 4321, 0xA0, 0)));
     // The spare flag is accepted and ignored.
-    TapeSpec spare(Format::Aws);
+    TapePlan spare(Format::Aws);
     spare.Block(80, tapebuild::Fill::Pattern, {.spareFlag = true}).TapeMark();
     cases.push_back(Intact("SpareFlag", Build(spare)));
     // Compression flags that must never combine break the chain.
@@ -133,7 +133,7 @@ std::vector<RepairCase> AwsCases()
 std::vector<RepairCase> FakeTapeCases()
 {
     std::vector<RepairCase> cases;
-    TapeSpec simple(Format::Fkt);
+    TapePlan simple(Format::Fkt);
     simple.Blocks(3, 80).TapeMark();
     const Image tape = Build(simple);
     cases.push_back(CutBackTo("FktCheckFieldMismatch", tape, Image(tape).BadCheckField(2), 1));
@@ -173,12 +173,12 @@ std::vector<RepairCase> BufferCases()
     for (const std::uint64_t startAt : {kBuffer - 3, kBuffer - 5, kBuffer - 1, kBuffer}) {
         // 80-byte blocks up to just before the boundary, then one block sized
         // so that the next header starts at startAt.
-        TapeSpec spec(Format::Aws);
+        TapePlan plan(Format::Aws);
         const std::uint64_t blocks = (startAt - 200) / 86;
-        spec.Blocks(blocks, 80);
-        spec.Block(static_cast<std::size_t>(startAt - blocks * 86 - 6));
-        spec.Blocks(3, 80).TapeMark();
-        const Image tape = Build(spec);
+        plan.Blocks(blocks, 80);
+        plan.Block(static_cast<std::size_t>(startAt - blocks * 86 - 6));
+        plan.Blocks(3, 80).TapeMark();
+        const Image tape = Build(plan);
         const int straddling = static_cast<int>(blocks) + 1;
         if (tape.chunks[static_cast<std::size_t>(straddling)].offset != startAt)
             throw std::logic_error("boundary image not laid out as planned");
@@ -188,7 +188,7 @@ std::vector<RepairCase> BufferCases()
         cases.push_back(CutBackTo(at + "NextInvalid", tape, Image(tape).InvalidateHeader(straddling + 1), straddling));
         cases.push_back(CutBackTo(at + "CutInside", tape, Image(tape).CutAt(startAt + 2), straddling - 1));
     }
-    TapeSpec mixed(Format::Aws);
+    TapePlan mixed(Format::Aws);
     mixed.Blocks(20, 65535).Blocks(30000, 80).Block(200000).Blocks(5, 80).TapeMark();
     const Image mixedTape = Build(mixed);
     const int last = static_cast<int>(mixedTape.chunks.size()) - 1;

@@ -21,9 +21,9 @@ const std::string kNotFound = "The system cannot find the file specified.";
 
 tapebuild::Image GoodTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Blocks(2, 80).TapeMark();
-    return tapebuild::Build(spec);
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Blocks(2, 80).TapeMark();
+    return tapebuild::Build(plan);
 }
 
 Bytes IntactTape() { return GoodTape().bytes; }
@@ -32,9 +32,9 @@ Bytes BrokenTape() { return GoodTape().AppendZeros(6).bytes; }
 // A tape whose only block never ends: its repair writes a lone tapemark.
 Bytes UnfinishedTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Block(300, tapebuild::Fill::Pattern, {.maxChunk = 100});
-    return tapebuild::Build(spec).BreakSplitBlock(0, 2).bytes;
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(300, tapebuild::Fill::Pattern, {.maxChunk = 100});
+    return tapebuild::Build(plan).BreakSplitBlock(0, 2).bytes;
 }
 
 std::string ErrorLine(const char* what, const std::string& path, const std::string& text)
@@ -200,7 +200,7 @@ TEST(FixerReadError, FailingReadDuringTheWalkIsAReadingError)
         GTEST_SKIP() << "this system does not let a child filter its system calls";
     // The fault hits the walk's reads of AWSTAPE headers but not FakeTape's
     // 12-byte ones, so the FakeTape image can be walked and repaired.
-    tapebuild::TapeSpec fkt(tapebuild::Format::Fkt);
+    tapebuild::TapePlan fkt(tapebuild::Format::Fkt);
     fkt.Blocks(2, 80).TapeMark();
     const tapebuild::Image fktTape = tapebuild::Build(fkt);
     const Bytes fktBroken = tapebuild::Image(fktTape).AppendZeros(12).bytes;

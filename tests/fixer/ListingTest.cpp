@@ -12,17 +12,17 @@ namespace {
 
 Bytes IntactTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Block(80).TapeMark();
-    return tapebuild::Build(spec).bytes;
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(80).TapeMark();
+    return tapebuild::Build(plan).bytes;
 }
 
 // The intact tape with six zero bytes after it: an invalid all-zero header.
 Bytes BrokenTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Block(80).TapeMark();
-    return tapebuild::Build(spec).AppendZeros(6).bytes;
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(80).TapeMark();
+    return tapebuild::Build(plan).AppendZeros(6).bytes;
 }
 
 // broken.aws, intact.aws and notes.txt, which the directory search returns in

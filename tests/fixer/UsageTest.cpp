@@ -71,9 +71,9 @@ std::string ErrorThenUsage(const std::string& message) { return "\nERROR: " + me
 // the file would change or list it.
 Bytes BrokenTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Block(80).TapeMark();
-    tapebuild::Image image = tapebuild::Build(spec);
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(80).TapeMark();
+    tapebuild::Image image = tapebuild::Build(plan);
     image.AppendZeros(6);
     return image.bytes;
 }

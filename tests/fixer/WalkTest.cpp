@@ -16,16 +16,16 @@ namespace {
 
 Bytes IntactTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Block(120, tapebuild::Fill::Text).TapeMark();
-    return tapebuild::Build(spec).bytes;
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(120, tapebuild::Fill::Text).TapeMark();
+    return tapebuild::Build(plan).bytes;
 }
 
 Bytes BrokenTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Block(120, tapebuild::Fill::Text).TapeMark();
-    return tapebuild::Build(spec).AppendBytes({1, 2, 3}).bytes;
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(120, tapebuild::Fill::Text).TapeMark();
+    return tapebuild::Build(plan).AppendBytes({1, 2, 3}).bytes;
 }
 
 // Broken images at these places; the listing shows which were repaired.

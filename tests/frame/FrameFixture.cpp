@@ -21,8 +21,8 @@ void SettingsDir::ClearAll()
 
 tapebuild::Image TwoDataSets()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Vol1("VOL001")
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Vol1("VOL001")
         .Hdr("PAYROLL.MASTER")
         .TapeMark()
         .Blocks(3, 800, tapebuild::Fill::Text)
@@ -36,14 +36,14 @@ tapebuild::Image TwoDataSets()
         .Eof("PAYROLL.HISTORY")
         .TapeMark()
         .TapeMark();
-    return tapebuild::Build(spec);
+    return tapebuild::Build(plan);
 }
 
 tapebuild::Image BlocksOnly(int count)
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::Aws);
-    spec.Blocks(static_cast<std::uint64_t>(count), 100, tapebuild::Fill::Pattern);
-    return tapebuild::Build(spec);
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Blocks(static_cast<std::uint64_t>(count), 100, tapebuild::Fill::Pattern);
+    return tapebuild::Build(plan);
 }
 
 void FrameTest::SetUp()

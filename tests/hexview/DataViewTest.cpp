@@ -349,10 +349,10 @@ TEST_F(DataViewTest, HexAreaInTextOnlyModePutsTheCaretInTheTextArea)
 // stored stream is broken.
 tapebuild::Image SampleTape()
 {
-    tapebuild::TapeSpec spec(tapebuild::Format::HetZlib);
-    spec.TextBlock("HELLO TAPE WORLD").Block(150000, tapebuild::Fill::Pattern).Block(4000, tapebuild::Fill::Text);
-    spec.TapeMark();
-    tapebuild::Image image = tapebuild::Build(spec);
+    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
+    plan.TextBlock("HELLO TAPE WORLD").Block(150000, tapebuild::Fill::Pattern).Block(4000, tapebuild::Fill::Text);
+    plan.TapeMark();
+    tapebuild::Image image = tapebuild::Build(plan);
     image.CorruptCompressedData(2);
     return image;
 }

@@ -1,4 +1,4 @@
-#include "tests/builder/TapeSpec.h"
+#include "tests/builder/TapePlan.h"
 
 #include <stdexcept>
 #include <utility>
@@ -8,13 +8,13 @@
 
 namespace tapebuild {
 
-TapeSpec& TapeSpec::Ascii(bool ascii)
+TapePlan& TapePlan::Ascii(bool ascii)
 {
     m_charset = ascii ? Charset::Ascii : Charset::Ebcdic;
     return *this;
 }
 
-TapeSpec& TapeSpec::MaxChunk(std::size_t bytes)
+TapePlan& TapePlan::MaxChunk(std::size_t bytes)
 {
     if (bytes == 0 || bytes > kMaxChunkData)
         throw std::invalid_argument("chunk size must be 1..65535");
@@ -22,7 +22,7 @@ TapeSpec& TapeSpec::MaxChunk(std::size_t bytes)
     return *this;
 }
 
-TapeSpec& TapeSpec::ZlibLevel(int level)
+TapePlan& TapePlan::ZlibLevel(int level)
 {
     if (level < -1 || level > 9)
         throw std::invalid_argument("zlib level must be -1..9");
@@ -30,25 +30,25 @@ TapeSpec& TapeSpec::ZlibLevel(int level)
     return *this;
 }
 
-TapeSpec& TapeSpec::TapeMark(std::uint64_t count)
+TapePlan& TapePlan::TapeMark(std::uint64_t count)
 {
     if (count == 0)
         return *this;
-    SpecItem item;
-    item.kind = SpecItem::Kind::TapeMarks;
+    PlanItem item;
+    item.kind = PlanItem::Kind::TapeMarks;
     item.count = count;
     m_items.push_back(std::move(item));
     return *this;
 }
 
-TapeSpec& TapeSpec::AddBlocks(std::uint64_t count, BlockSpec block, bool isData)
+TapePlan& TapePlan::AddBlocks(std::uint64_t count, BlockPlan block, bool isData)
 {
     if (count == 0)
         return *this;
     if (block.options.maxChunk > kMaxChunkData)
         throw std::invalid_argument("chunk size must be 1..65535");
-    SpecItem item;
-    item.kind = SpecItem::Kind::Blocks;
+    PlanItem item;
+    item.kind = PlanItem::Kind::Blocks;
     item.count = count;
     item.block = std::move(block);
     m_items.push_back(std::move(item));
@@ -57,50 +57,50 @@ TapeSpec& TapeSpec::AddBlocks(std::uint64_t count, BlockSpec block, bool isData)
     return *this;
 }
 
-TapeSpec& TapeSpec::Block(std::size_t size, Fill fill, BlockOptions options)
+TapePlan& TapePlan::Block(std::size_t size, Fill fill, BlockOptions options)
 {
     return Blocks(1, size, fill, options);
 }
 
-TapeSpec& TapeSpec::Blocks(std::uint64_t count, std::size_t size, Fill fill, BlockOptions options)
+TapePlan& TapePlan::Blocks(std::uint64_t count, std::size_t size, Fill fill, BlockOptions options)
 {
     if (fill == Fill::Bytes)
         throw std::invalid_argument("explicit bytes go through BytesBlock");
-    return AddBlocks(count, BlockSpec{size, fill, {}, options}, true);
+    return AddBlocks(count, BlockPlan{size, fill, {}, options}, true);
 }
 
-TapeSpec& TapeSpec::TextBlock(const std::string& text, BlockOptions options)
+TapePlan& TapePlan::TextBlock(const std::string& text, BlockOptions options)
 {
     return BytesBlock(EncodeText(text, m_charset), options);
 }
 
-TapeSpec& TapeSpec::BytesBlock(std::vector<std::uint8_t> bytes, BlockOptions options)
+TapePlan& TapePlan::BytesBlock(std::vector<std::uint8_t> bytes, BlockOptions options)
 {
     const std::size_t size = bytes.size();
-    return AddBlocks(1, BlockSpec{size, Fill::Bytes, std::move(bytes), options}, true);
+    return AddBlocks(1, BlockPlan{size, Fill::Bytes, std::move(bytes), options}, true);
 }
 
-TapeSpec& TapeSpec::LabelCompression(Compression compression)
+TapePlan& TapePlan::LabelCompression(Compression compression)
 {
     m_labelCompression = compression;
     return *this;
 }
 
-TapeSpec& TapeSpec::Label(const std::string& text)
+TapePlan& TapePlan::Label(const std::string& text)
 {
     BlockOptions options;
     options.compression = m_labelCompression;
     std::vector<std::uint8_t> bytes = EncodeText(PadRecord(text), m_charset);
-    return AddBlocks(1, BlockSpec{bytes.size(), Fill::Bytes, std::move(bytes), options}, false);
+    return AddBlocks(1, BlockPlan{bytes.size(), Fill::Bytes, std::move(bytes), options}, false);
 }
 
-TapeSpec& TapeSpec::Vol1(const std::string& serial, const std::string& owner)
+TapePlan& TapePlan::Vol1(const std::string& serial, const std::string& owner)
 {
     m_volSerial = serial;
     return Label(Vol1Record(serial, owner));
 }
 
-TapeSpec& TapeSpec::Hdr(const std::string& dataSetName, const DataSetInfo& info)
+TapePlan& TapePlan::Hdr(const std::string& dataSetName, const DataSetInfo& info)
 {
     ++m_dataSetNumber;
     Label(Label1Record("HDR1", dataSetName, m_volSerial, m_dataSetNumber, 0));
@@ -109,14 +109,14 @@ TapeSpec& TapeSpec::Hdr(const std::string& dataSetName, const DataSetInfo& info)
     return *this;
 }
 
-std::uint32_t TapeSpec::BlocksForTrailer(std::optional<std::uint32_t> given) const
+std::uint32_t TapePlan::BlocksForTrailer(std::optional<std::uint32_t> given) const
 {
     if (given)
         return *given;
     return m_dataBlocksSinceHdr > 999999 ? 999999u : static_cast<std::uint32_t>(m_dataBlocksSinceHdr);
 }
 
-TapeSpec& TapeSpec::Eof(const std::string& dataSetName, std::optional<std::uint32_t> blockCount,
+TapePlan& TapePlan::Eof(const std::string& dataSetName, std::optional<std::uint32_t> blockCount,
                         const DataSetInfo& info)
 {
     const std::uint32_t count = BlocksForTrailer(blockCount);
@@ -124,7 +124,7 @@ TapeSpec& TapeSpec::Eof(const std::string& dataSetName, std::optional<std::uint3
     return Label(Label2Record("EOF2", info));
 }
 
-TapeSpec& TapeSpec::Eov(const std::string& dataSetName, std::optional<std::uint32_t> blockCount,
+TapePlan& TapePlan::Eov(const std::string& dataSetName, std::optional<std::uint32_t> blockCount,
                         const DataSetInfo& info)
 {
     const std::uint32_t count = BlocksForTrailer(blockCount);
@@ -132,11 +132,11 @@ TapeSpec& TapeSpec::Eov(const std::string& dataSetName, std::optional<std::uint3
     return Label(Label2Record("EOV2", info));
 }
 
-std::uint64_t TapeSpec::BlockCount() const
+std::uint64_t TapePlan::BlockCount() const
 {
     std::uint64_t count = 0;
     for (const auto& item : m_items)
-        if (item.kind == SpecItem::Kind::Blocks)
+        if (item.kind == PlanItem::Kind::Blocks)
             count += item.count;
     return count;
 }

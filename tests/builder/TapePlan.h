@@ -1,10 +1,10 @@
 #pragma once
 // A short description of a tape: blocks, tapemarks and standard labels, in
-// tape order. Build() (TapeBuilder.h) turns it into image bytes; WriteSpec()
+// tape order. Build() (TapeBuilder.h) turns it into image bytes; WritePlan()
 // (TapeWriter.h) streams it to a file.
 //
-//   tapebuild::TapeSpec spec(tapebuild::Format::HetZlib);
-//   spec.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark()
+//   tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
+//   plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark()
 //       .Blocks(10, 800, tapebuild::Fill::Text).TapeMark()
 //       .Eof("PAYROLL.MASTER").TapeMark().TapeMark();
 
@@ -20,13 +20,13 @@ namespace tapebuild {
 
 struct BlockOptions {
     Compression compression = Compression::Default;
-    // Most data bytes one chunk of this block may carry; 0 means the spec's.
+    // Most data bytes one chunk of this block may carry; 0 means the plan's.
     std::size_t maxChunk = 0;
     // Sets the ignored 0x10 bit of flags byte 1 on every chunk of the block.
     bool spareFlag = false;
 };
 
-struct BlockSpec {
+struct BlockPlan {
     std::size_t size = 0;
     Fill fill = Fill::Pattern;
     std::vector<std::uint8_t> bytes;  // the contents when fill is Bytes
@@ -34,11 +34,11 @@ struct BlockSpec {
 };
 
 // One entry of the description: `count` equal blocks, or `count` tapemarks.
-struct SpecItem {
+struct PlanItem {
     enum class Kind { Blocks, TapeMarks };
     Kind kind = Kind::Blocks;
     std::uint64_t count = 1;
-    BlockSpec block;
+    BlockPlan block;
 };
 
 // Fields of the HDR2/EOF2/EOV2 records beyond the data set name.
@@ -50,49 +50,49 @@ struct DataSetInfo {
     std::uint32_t recordLength = 80;
 };
 
-class TapeSpec {
+class TapePlan {
 public:
-    explicit TapeSpec(Format format = Format::Aws) : m_format(format) {}
+    explicit TapePlan(Format format = Format::Aws) : m_format(format) {}
 
-    TapeSpec& Ascii(bool ascii = true);
-    TapeSpec& MaxChunk(std::size_t bytes);  // 1..65535; default 65535
-    TapeSpec& ZlibLevel(int level);         // compress2 level, default Z_DEFAULT_COMPRESSION
+    TapePlan& Ascii(bool ascii = true);
+    TapePlan& MaxChunk(std::size_t bytes);  // 1..65535; default 65535
+    TapePlan& ZlibLevel(int level);         // compress2 level, default Z_DEFAULT_COMPRESSION
     // How label records added from now on are stored (default: the format's own).
-    TapeSpec& LabelCompression(Compression compression);
+    TapePlan& LabelCompression(Compression compression);
 
-    TapeSpec& TapeMark(std::uint64_t count = 1);
-    TapeSpec& Block(std::size_t size, Fill fill = Fill::Pattern, BlockOptions options = {});
-    TapeSpec& Blocks(std::uint64_t count, std::size_t size, Fill fill = Fill::Pattern, BlockOptions options = {});
-    // A block holding the text, encoded in the spec's charset.
-    TapeSpec& TextBlock(const std::string& text, BlockOptions options = {});
-    TapeSpec& BytesBlock(std::vector<std::uint8_t> bytes, BlockOptions options = {});
+    TapePlan& TapeMark(std::uint64_t count = 1);
+    TapePlan& Block(std::size_t size, Fill fill = Fill::Pattern, BlockOptions options = {});
+    TapePlan& Blocks(std::uint64_t count, std::size_t size, Fill fill = Fill::Pattern, BlockOptions options = {});
+    // A block holding the text, encoded in the plan's charset.
+    TapePlan& TextBlock(const std::string& text, BlockOptions options = {});
+    TapePlan& BytesBlock(std::vector<std::uint8_t> bytes, BlockOptions options = {});
 
-    // Standard labels, each an 80-byte block in the spec's charset.
-    TapeSpec& Vol1(const std::string& serial, const std::string& owner = "");
+    // Standard labels, each an 80-byte block in the plan's charset.
+    TapePlan& Vol1(const std::string& serial, const std::string& owner = "");
     // HDR1 and HDR2.
-    TapeSpec& Hdr(const std::string& dataSetName, const DataSetInfo& info = {});
+    TapePlan& Hdr(const std::string& dataSetName, const DataSetInfo& info = {});
     // EOF1 and EOF2; the block count defaults to the data blocks added since
     // the last Hdr (labels and tapemarks are not counted).
-    TapeSpec& Eof(const std::string& dataSetName, std::optional<std::uint32_t> blockCount = {},
+    TapePlan& Eof(const std::string& dataSetName, std::optional<std::uint32_t> blockCount = {},
                   const DataSetInfo& info = {});
     // EOV1 and EOV2, counted like Eof.
-    TapeSpec& Eov(const std::string& dataSetName, std::optional<std::uint32_t> blockCount = {},
+    TapePlan& Eov(const std::string& dataSetName, std::optional<std::uint32_t> blockCount = {},
                   const DataSetInfo& info = {});
     // Any 80-byte label-like record: the text padded with blanks or cut to 80,
     // stored as LabelCompression() says.
-    TapeSpec& Label(const std::string& text);
+    TapePlan& Label(const std::string& text);
 
     [[nodiscard]] Format GetFormat() const { return m_format; }
     [[nodiscard]] Charset GetCharset() const { return m_charset; }
     [[nodiscard]] std::size_t GetMaxChunk() const { return m_maxChunk; }
     [[nodiscard]] int GetZlibLevel() const { return m_zlibLevel; }
     [[nodiscard]] Compression GetLabelCompression() const { return m_labelCompression; }
-    [[nodiscard]] const std::vector<SpecItem>& Items() const { return m_items; }
+    [[nodiscard]] const std::vector<PlanItem>& Items() const { return m_items; }
     // Blocks the description expands to (labels included).
     [[nodiscard]] std::uint64_t BlockCount() const;
 
 private:
-    TapeSpec& AddBlocks(std::uint64_t count, BlockSpec block, bool isData);
+    TapePlan& AddBlocks(std::uint64_t count, BlockPlan block, bool isData);
     std::uint32_t BlocksForTrailer(std::optional<std::uint32_t> given) const;
 
     Format m_format;
@@ -100,7 +100,7 @@ private:
     std::size_t m_maxChunk = kMaxChunkData;
     int m_zlibLevel = -1;
     Compression m_labelCompression = Compression::Default;
-    std::vector<SpecItem> m_items;
+    std::vector<PlanItem> m_items;
     std::string m_volSerial = "VOL001";
     std::uint64_t m_dataBlocksSinceHdr = 0;
     std::uint32_t m_dataSetNumber = 0;
