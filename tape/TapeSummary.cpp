@@ -8,6 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include <sys/mman.h>
+
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
 #include "utility/StringPrintf.h"
@@ -274,6 +276,18 @@ std::string FileCountText(std::int64_t labeled, std::int32_t printed, bool damag
     return StringPrintf("%lld+%lld", static_cast<long long>(labeled), static_cast<long long>(printed - 3 * labeled));
 }
 
+// A report of many megabytes is written once from start to end; in 2 MiB
+// pages that costs a few hundred page faults instead of one per 4 KiB.
+void AdviseHugePages(std::string& text)
+{
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + text.capacity()) & ~(kHugePage - 1);
+    if (first < last)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // only a hint
+}
+
 }  // namespace
 
 std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale)
@@ -299,6 +313,7 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     // A file's section is about 280 bytes; room for them all at once keeps
     // a tape of a million files from copying its report as it grows.
     text.reserve(text.size() + 300 * static_cast<std::size_t>(std::max(0, doc.GetFileCount())) + 1024);
+    AdviseHugePages(text);
     Writer writer(text, locale);
     Figures totals;
     const CFileStats none;
