@@ -39,6 +39,36 @@ HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
 
 constexpr std::uint16_t kLabelLength = 80;
 
+// When the pass reports its position and polls Cancel: at the first chunk,
+// at each chunk where the percentage of the range 0 to count - 1 grows, and
+// at least every kChunksPerPoll chunks between, which keeps the window
+// answering while slow blocks are decompressed. A tape of up to a hundred
+// chunks is polled at every chunk.
+class PollSchedule {
+public:
+    explicit PollSchedule(std::int32_t count) : m_nLast(std::max(count - 1, 0)) {}
+
+    [[nodiscard]] std::int32_t Next() const { return m_nNext; }
+
+    // Called at chunk Next(): finds the chunk after it that is polled.
+    void Passed(std::int32_t chunk)
+    {
+        std::int64_t next = static_cast<std::int64_t>(chunk) + kChunksPerPoll;
+        if (m_nLast > 0) {
+            // The first chunk j with j * 100 / last above chunk's percentage.
+            const std::int64_t percent = static_cast<std::int64_t>(chunk) * 100 / m_nLast;
+            next = std::min(next, ((percent + 1) * m_nLast + 99) / 100);
+        }
+        m_nNext = static_cast<std::int32_t>(std::min<std::int64_t>(next, INT32_MAX));
+    }
+
+private:
+    static constexpr std::int32_t kChunksPerPoll = 4096;
+
+    std::int64_t m_nLast;
+    std::int32_t m_nNext = 0;
+};
+
 }  // namespace
 
 void CBlockListing::Clear()
@@ -103,13 +133,17 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
     // Chunks before this one follow the chain in the index's packed arrays.
     std::int32_t nextException = index.NextExceptionFrom(0);
 
+    PollSchedule poll(count);
     for (std::int32_t j = 0; j < count; ++j) {
-        if (progress) {
-            if (progress->PollCancel() != 0) {
-                m_bCancelled = true;
-                break;
+        if (j == poll.Next()) {
+            if (progress) {
+                if (progress->PollCancel() != 0) {
+                    m_bCancelled = true;
+                    break;
+                }
+                progress->SetPosition(j);
             }
-            progress->SetPosition(j);
+            poll.Passed(j);
         }
 
         if (j > nextException)
@@ -118,19 +152,31 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
         // for without rebuilding the entry.
         if (j != nextException && index.IsPlainWholeBlock(j)) {
             const std::uint16_t size = index.CurLen(j);
+            if (blockNumber >= 3 && j == m_nLastChunk + 1) {
+                // Past the labels, a run of such blocks continues the current
+                // run of rows: its sizes are the stored lengths as they are.
+                const std::int32_t end =
+                    index.PlainWholeBlockRunEnd(j, std::min({poll.Next(), nextException, count}));
+                const std::size_t n = static_cast<std::size_t>(end - j);
+                const std::uint16_t* lens = index.CurLens(j);
+                std::uint16_t* out = Sizes() + m_nRows;
+                std::uint64_t bytes = 0;
+                for (std::size_t k = 0; k < n; ++k) {
+                    out[k] = lens[k];
+                    bytes += lens[k];
+                }
+                m_nRows += static_cast<std::int32_t>(n);
+                m_nLastChunk = end - 1;
+                blockNumber += static_cast<std::int32_t>(n);
+                lastWasTapeMark = false;
+                record.m_nBlockBytes += static_cast<std::int64_t>(bytes);
+                j = end - 1;
+                continue;
+            }
             if (blockNumber >= 3 || size != kLabelLength) {
                 lastWasTapeMark = false;
                 ++blockNumber;
-                // A row that continues the current run and fits the size
-                // column needs no side list: stored here without a call.
-                const std::size_t row = static_cast<std::size_t>(m_nRows);
-                if (j == m_nLastChunk + 1 && (row + 1) * sizeof(std::uint16_t) <= m_sizes.Capacity()) {
-                    Sizes()[row] = size;
-                    m_nRows = static_cast<std::int32_t>(row + 1);
-                    m_nLastChunk = j;
-                } else {
-                    AddRow(j, size, true);
-                }
+                AddRow(j, size, true);
                 record.m_nBlockBytes += size;
                 continue;
             }

@@ -188,6 +188,30 @@ std::int32_t CChunkIndex::NextExceptionFrom(std::int32_t chunk) const
     return it == m_exceptions.end() ? Count() : it->chunk;
 }
 
+std::int32_t CChunkIndex::PlainWholeBlockRunEnd(std::int32_t from, std::int32_t limit) const
+{
+    if (m_bFakeTape)
+        return from;
+    const std::uint8_t* flags = m_flags.Data();
+    const std::uint16_t* lens = CurLens(0);
+    auto i = static_cast<std::size_t>(from);
+    const auto end = static_cast<std::size_t>(limit);
+    // Whole groups first, with no early exit inside a group, so that the
+    // compiler can test a group in a few vector operations.
+    constexpr std::size_t kGroup = 64;
+    while (i + kGroup <= end) {
+        unsigned odd = 0;
+        for (std::size_t k = 0; k < kGroup; ++k)
+            odd |= static_cast<unsigned>(flags[i + k] != kPackedPlainWholeBlock) | static_cast<unsigned>(lens[i + k] == 0);
+        if (odd != 0)
+            break;
+        i += kGroup;
+    }
+    while (i < end && flags[i] == kPackedPlainWholeBlock && lens[i] != 0)
+        ++i;
+    return static_cast<std::int32_t>(i);
+}
+
 CChunkEntry CChunkIndex::Get(std::int32_t i) const
 {
     Cursor& c = m_cursor;

@@ -123,6 +123,18 @@ public:
                StoredCurLen(static_cast<std::size_t>(i)) != 0;
     }
 
+    // The first chunk from chunk from on, and before limit, that is not a
+    // plain whole block in the sense of IsPlainWholeBlock; limit when there
+    // is none. The chunks from from to limit must not be in the side list.
+    // Runs of millions of small blocks are taken whole this way.
+    [[nodiscard]] std::int32_t PlainWholeBlockRunEnd(std::int32_t from, std::int32_t limit) const;
+    // The stored current lengths from chunk i on (Count() - i of them), for
+    // passes that copy them in runs.
+    [[nodiscard]] const std::uint16_t* CurLens(std::int32_t i) const
+    {
+        return reinterpret_cast<const std::uint16_t*>(m_curLens.Data()) + i;
+    }
+
     // Bytes of memory the index has filled (entries, checkpoints, side list),
     // for reports of its footprint; address space reserved beyond the entries
     // in use costs no memory and is not counted.

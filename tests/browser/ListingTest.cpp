@@ -250,6 +250,113 @@ TEST_F(ListingTest, CancelKeepsTheRowsSoFarAndWritesTheCurrentFileBack)
     EXPECT_TRUE(sink.messages.empty());
 }
 
+TEST_F(ListingTest, LongTapesArePolledAtEachPercentageNotAtEachChunk)
+{
+    TapePlan plan(Format::Aws);
+    plan.Blocks(49999, 20).TapeMark();  // 50,000 chunks
+    ASSERT_TRUE(Doc().OnOpenDocument(dir.Write("long.aws", Build(plan).bytes)));
+    const std::size_t scanPositions = progress.log.positions.size();
+    const int scanPolls = progress.log.polls;
+    ASSERT_TRUE(listing.Populate(Doc()));
+
+    // After the SetPosition(0) of the take-over, one position per poll.
+    const std::vector<int> positions(progress.log.positions.begin() + static_cast<long>(scanPositions) + 1,
+                                     progress.log.positions.end());
+    const int polls = progress.log.polls - scanPolls;
+    EXPECT_EQ(static_cast<std::size_t>(polls), positions.size());
+    EXPECT_GE(polls, 101);
+    EXPECT_LE(polls, 101 + 50000 / 4096 + 1);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.front(), 0);
+    EXPECT_EQ(positions.back(), 49999);
+    // Every percentage of the range 0..49,999 is reached at its first chunk.
+    for (int percent = 1; percent <= 100; ++percent) {
+        const int first = (percent * 49999 + 99) / 100;
+        EXPECT_TRUE(std::binary_search(positions.begin(), positions.end(), first)) << percent;
+    }
+    EXPECT_EQ(listing.RowCount(), 50000);
+}
+
+TEST_F(ListingTest, CancelOnALongTapeStopsAtThePolledChunk)
+{
+    TapePlan plan(Format::Aws);
+    plan.Blocks(49999, 20).TapeMark();
+    const std::string path = dir.Write("long.aws", Build(plan).bytes);
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    // The tenth poll of the listing comes at the first chunk of 9 percent.
+    progress.log.cancelAtPoll = progress.log.polls + 10;
+
+    EXPECT_FALSE(listing.Populate(Doc()));
+
+    EXPECT_EQ(listing.RowCount(), (9 * 49999 + 99) / 100);
+    EXPECT_EQ(listing.ColumnText(listing.RowCount() - 1, CBlockListing::colBlock, listingfix::TestLocale()), "Block: 4,500");
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nBlockBytes, 20 * 4500);
+}
+
+TEST_F(ListingTest, RunsOfPlainBlocksBreakAtEveryOtherKindOfChunk)
+{
+    // Thousands of plain blocks, taken in runs, around every chunk that
+    // breaks a run: labels, a block of several chunks, a compressed block, a
+    // block over 65,535 bytes, tapemarks, an 80-byte block among the first
+    // three of a file and an odd flag bit.
+    BlockOptions split;
+    split.maxChunk = 100;
+    BlockOptions odd;
+    odd.compression = Compression::None;
+    odd.spareFlag = true;
+    TapePlan plan(Format::HetZlib);
+    plan.Vol1("RUNS01").Hdr("RUNS.DATA").TapeMark()
+        .Blocks(5000, 120, Fill::Pattern, {Compression::None}).Block(250, Fill::Pattern, split)
+        .Blocks(5000, 121, Fill::Pattern, {Compression::None}).Block(300)
+        .Blocks(5000, 122, Fill::Pattern, {Compression::None}).Block(70000, Fill::Pattern, {Compression::None})
+        .Blocks(70, 123, Fill::Pattern, {Compression::None}).Block(124, Fill::Pattern, odd)
+        .Blocks(5000, 125, Fill::Pattern, {Compression::None}).TapeMark()
+        .Block(10, Fill::Pattern, {Compression::None}).Block(80, Fill::Pattern, {Compression::None})
+        .Blocks(5000, 126, Fill::Pattern, {Compression::None}).TapeMark().TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan), "runs.het"));
+
+    std::vector<std::int32_t> expected;  // the size of every block row, -1 for a tapemark
+    auto add = [&](int count, std::int32_t size) { expected.insert(expected.end(), static_cast<std::size_t>(count), size); };
+    add(3, 80);
+    add(1, -1);
+    add(5000, 120);
+    add(1, 250);
+    add(5000, 121);
+    add(1, 300);
+    add(5000, 122);
+    add(1, 70000);
+    add(70, 123);
+    add(1, 124);
+    add(5000, 125);
+    add(1, -1);
+    add(1, 10);
+    add(1, 80);
+    add(5000, 126);
+    add(2, -1);
+    ASSERT_EQ(listing.RowCount(), static_cast<std::int32_t>(expected.size()));
+    std::vector<std::int64_t> fileBytes(1);
+    for (std::int32_t row = 0; row < listing.RowCount(); ++row) {
+        const std::int32_t size = expected[static_cast<std::size_t>(row)];
+        ASSERT_EQ(listing.IsTapeMarkRow(row), size < 0) << row;
+        ASSERT_EQ(listing.BlockSize(row), std::max(size, 0)) << row;
+        if (row > 0)
+            ASSERT_GT(listing.RowChunk(row), listing.RowChunk(row - 1)) << row;
+        if (size < 0)
+            fileBytes.push_back(0);
+        else
+            fileBytes.back() += size;
+    }
+    ASSERT_EQ(Doc().GetFileCount(), 4);
+    for (std::int32_t file = 0; file < 4; ++file)
+        EXPECT_EQ(Doc().GetFileStats(file)->m_nBlockBytes, fileBytes[static_cast<std::size_t>(file)]) << file;
+    // The 80-byte second block of file 3 is read as a label candidate and is none.
+    EXPECT_EQ(listing.LabeledFiles().m_arrIds, (std::vector<std::string>{"RUNS.DATA"}));
+    const std::int32_t last = listing.RowCount() - 3;
+    EXPECT_EQ(listing.ColumnText(last, CBlockListing::colBlock, listingfix::TestLocale()), "Block: 5,002");
+    EXPECT_EQ(listing.RowOfChunk(listing.RowChunk(last)), last);
+    EXPECT_FALSE(Doc().HasErrors());
+}
+
 TEST_F(ListingTest, ARebuildStartsAfresh)
 {
     TapePlan plan(Format::Aws);
