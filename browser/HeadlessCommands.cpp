@@ -1,6 +1,8 @@
 #include "browser/HeadlessCommands.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 
 #include "browser/InterruptCancel.h"
@@ -13,17 +15,27 @@
 
 namespace {
 
-// The reports are written with "\r\n" line ends, as the window shows them.
-void WriteReport(std::FILE* out, const std::string& text)
+// The reports are made with "\r\n" line ends, as the window shows them; on
+// standard output each becomes "\n". Done in place: a report can be hundreds
+// of megabytes.
+void WriteReport(std::FILE* out, std::string text)
 {
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        plain += text[i];
+    char* write = text.data();
+    const char* read = text.data();
+    const char* const end = read + text.size();
+    while (read < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(read, '\r', static_cast<std::size_t>(end - read)));
+        const char* stop = cr != nullptr ? cr : end;
+        std::memmove(write, read, static_cast<std::size_t>(stop - read));
+        write += stop - read;
+        read = stop;
+        if (cr != nullptr) {
+            if (cr + 1 == end || cr[1] != '\n')
+                *write++ = '\r';
+            ++read;
+        }
     }
-    std::fwrite(plain.data(), 1, plain.size(), out);
+    std::fwrite(text.data(), 1, static_cast<std::size_t>(write - text.data()), out);
 }
 
 void WriteList(std::FILE* out, const CBlockListing& listing)

@@ -47,10 +47,15 @@ private:
     std::FILE* m_file;
 };
 
-std::string WithoutCarriageReturns(std::string text)
+// Each "\r\n" as "\n"; a carriage return of its own stays.
+std::string WithPlainLineEnds(const std::string& text)
 {
-    std::erase(text, '\r');
-    return text;
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            plain += text[i];
+    }
+    return plain;
 }
 
 std::string OpenErrorText(const std::string& path, const std::string& message)
@@ -137,15 +142,17 @@ protected:
 TEST_F(HeadlessTest, SummaryPrintsTheReportWithPlainLineEnds)
 {
     TapePlan plan(Format::HetZlib);
-    plan.Ascii().Vol1("V00001").Hdr("DATA.SET").TapeMark().Blocks(3, 800, Fill::Text).TapeMark().Eof("DATA.SET")
+    // The owner field of the volume label carries a carriage return of its own.
+    plan.Ascii().Vol1("V00001", "OWN\rER").Hdr("DATA.SET").TapeMark().Blocks(3, 800, Fill::Text).TapeMark().Eof("DATA.SET")
         .TapeMark().TapeMark();
     const std::string path = Write(Build(plan), "tape.het");
 
     EXPECT_EQ(Run({"--summary", path}), kExitOk);
 
     ASSERT_TRUE(OpenAndList(Build(plan), "tape.het"));
-    EXPECT_EQ(out.Text(), WithoutCarriageReturns(TapeSummaryText(Doc(), listing)));
+    EXPECT_EQ(out.Text(), WithPlainLineEnds(TapeSummaryText(Doc(), listing)));
     EXPECT_NE(out.Text().find("    Total Logical Files:                  1\n"), std::string::npos);
+    EXPECT_NE(out.Text().find("OWN\rER"), std::string::npos);
     EXPECT_EQ(err.Text(), "");
 }
 
@@ -174,7 +181,7 @@ TEST_F(HeadlessTest, DetailsPrintsTheReportOfOneRow)
     ASSERT_TRUE(Doc().OnOpenDocument(path));
     listing.Populate(Doc());
     const std::string expected = BlockDetailsText(Doc(), listing, 2, 150000);
-    EXPECT_EQ(out.Text(), WithoutCarriageReturns(expected));
+    EXPECT_EQ(out.Text(), WithPlainLineEnds(expected));
     EXPECT_EQ(out.Text().substr(path.size(), 56), "\n\nFile: 2   Block: 1    Len: 150,000 bytes   (249F0 hex)");
 }
 
