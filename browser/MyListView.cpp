@@ -3,12 +3,22 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionViewItem>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "browser/BlockDetailDlg.h"
 #include "browser/BlockListModel.h"
@@ -21,35 +31,39 @@
 #include "tape/TapeSummary.h"
 
 CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
-    : QTableView(parent), m_pDoc(doc), m_pModel(new CBlockListModel(m_listing, this))
+    : QAbstractItemView(parent),
+      m_pDoc(doc),
+      m_pModel(new CBlockListModel(m_listing, this)),
+      m_pHeader(new QHeaderView(Qt::Horizontal, this)),
+      m_nRowHeight(fontMetrics().height() + 4)
 {
     setModel(m_pModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setWordWrap(false);
     setTabKeyNavigation(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    // Fixed row heights: the view then never measures rows, whatever their number.
-    QHeaderView* rows = verticalHeader();
-    rows->hide();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(fontMetrics().height() + 4);
-
-    QHeaderView* columns = horizontalHeader();
-    columns->setSectionsMovable(true);
-    columns->setHighlightSections(false);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setStretchLastSection(false);
+    m_pHeader->setModel(m_pModel);
+    m_pHeader->setFocusPolicy(Qt::NoFocus);
+    m_pHeader->setSectionsClickable(true);
+    m_pHeader->setSectionsMovable(true);
+    m_pHeader->setHighlightSections(false);
+    m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_pHeader->setStretchLastSection(false);
     for (int c = 0; c < CBlockListing::kColumnCount; ++c)
-        setColumnWidth(c, kColumnWidths[c]);
+        m_pHeader->resizeSection(c, kColumnWidths[c]);
+    // A column that changes width or place moves every cell right of it.
+    connect(m_pHeader, &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    connect(m_pHeader, &QHeaderView::sectionMoved, this, [this] { viewport()->update(); });
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CMyListView::OnSelectionChanged);
     m_beep = [] { QApplication::beep(); };
     if (m_pDoc != nullptr)
         m_pDoc->m_pListView = this;
+    updateGeometries();
 }
 
 CMyListView::~CMyListView()
@@ -276,7 +290,7 @@ int CMyListView::GoToLabeledFile(int index)
     setUpdatesEnabled(false);
     SelectRow(row);
     // The row a quarter page below the top, never scrolling above the first row.
-    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    const int rowHeight = std::max(1, RowHeight());
     const int perPage = viewport()->height() / rowHeight;
     const int top = std::max(0, row - perPage / 4);
     scrollTo(m_pModel->index(top, 0), QAbstractItemView::PositionAtTop);
@@ -298,7 +312,356 @@ void CMyListView::contextMenuEvent(QContextMenuEvent* event)
 
 void CMyListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QTableView::mouseDoubleClickEvent(event);
+    QAbstractItemView::mouseDoubleClickEvent(event);
     if (indexAt(event->position().toPoint()).isValid())
         OnBlockDetails();
+}
+
+// Geometry. Rows are all RowHeight() high and the vertical scroll bar counts
+// rows, so a row's place is arithmetic and nothing is stored per row.
+
+int CMyListView::LastRow() const
+{
+    return m_pModel->rowCount() - 1;
+}
+
+int CMyListView::FullRowsInSight() const
+{
+    return std::max(1, viewport()->height() / m_nRowHeight);
+}
+
+int CMyListView::TopRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+std::int64_t CMyListView::RowTop(int row) const
+{
+    return (static_cast<std::int64_t>(row) - TopRow()) * m_nRowHeight;
+}
+
+int CMyListView::rowAt(int y) const
+{
+    if (y < 0)
+        return -1;
+    const std::int64_t row = TopRow() + static_cast<std::int64_t>(y / m_nRowHeight);
+    return row <= LastRow() ? static_cast<int>(row) : -1;
+}
+
+int CMyListView::columnWidth(int column) const
+{
+    return m_pHeader->sectionSize(column);
+}
+
+QRect CMyListView::RowRect(int row) const
+{
+    const std::int64_t limit = viewport()->height() + m_nRowHeight;
+    const std::int64_t top = std::clamp<std::int64_t>(RowTop(row), -m_nRowHeight, limit);
+    return {-horizontalOffset(), static_cast<int>(top), m_pHeader->length(), m_nRowHeight};
+}
+
+QRect CMyListView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != m_pModel || m_pHeader->isSectionHidden(index.column()))
+        return {};
+    const QRect row = RowRect(index.row());
+    return {m_pHeader->sectionViewportPosition(index.column()), row.top(), m_pHeader->sectionSize(index.column()),
+            row.height()};
+}
+
+QModelIndex CMyListView::indexAt(const QPoint& point) const
+{
+    const int row = rowAt(point.y());
+    const int column = m_pHeader->logicalIndexAt(point.x());
+    if (row < 0 || column < 0)
+        return {};
+    return m_pModel->index(row, column);
+}
+
+void CMyListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != m_pModel)
+        return;
+    const int row = index.row();
+    const int top = TopRow();
+    const int full = FullRowsInSight();
+    int newTop = top;
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            newTop = row;
+        else if (row >= top + full)
+            newTop = row - full + 1;
+        break;
+    case PositionAtTop: newTop = row; break;
+    case PositionAtBottom: newTop = row - full + 1; break;
+    case PositionAtCenter: newTop = row - (full - 1) / 2; break;
+    }
+    verticalScrollBar()->setValue(newTop);
+
+    // The cell's column comes into sight too, its left edge first.
+    if (m_pHeader->isSectionHidden(index.column()))
+        return;
+    const int left = m_pHeader->sectionPosition(index.column());
+    const int right = left + m_pHeader->sectionSize(index.column());
+    const int width = viewport()->width();
+    int offset = horizontalOffset();
+    if (hint == EnsureVisible) {
+        if (right > offset + width)
+            offset = right - width;
+        if (left < offset)
+            offset = left;
+    } else {
+        offset = left;
+    }
+    horizontalScrollBar()->setValue(offset);
+}
+
+QModelIndex CMyListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers /*modifiers*/)
+{
+    const int last = LastRow();
+    if (last < 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return m_pModel->index(0, 0);
+    const std::int64_t row = current.row();
+    const std::int64_t page = viewport()->height();
+    std::int64_t target = row;
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious: target = row - 1; break;
+    case MoveDown:
+    case MoveNext: target = row + 1; break;
+    // A page is the viewport's height in rows, measured from the far edge
+    // of the current row, as the keys always paged here.
+    case MovePageUp: target = (row * m_nRowHeight - page) / m_nRowHeight; break;
+    case MovePageDown: target = ((row + 1) * m_nRowHeight - 1 + page) / m_nRowHeight; break;
+    case MoveHome: target = 0; break;
+    case MoveEnd: target = last; break;
+    case MoveLeft:
+    case MoveRight: break;
+    }
+    target = std::clamp<std::int64_t>(target, 0, last);
+    return m_pModel->index(static_cast<int>(target), current.column());
+}
+
+int CMyListView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int CMyListView::verticalOffset() const
+{
+    const std::int64_t offset = static_cast<std::int64_t>(TopRow()) * m_nRowHeight;
+    return static_cast<int>(std::min<std::int64_t>(offset, std::numeric_limits<int>::max()));
+}
+
+bool CMyListView::isIndexHidden(const QModelIndex& /*index*/) const
+{
+    return false;
+}
+
+void CMyListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    // Rows from the top to the bottom of rect; nothing when an end lies
+    // outside the rows or columns.
+    const QRect r = rect.normalized();
+    const QModelIndex first = indexAt(r.topLeft());
+    const QModelIndex last = indexAt(r.bottomRight());
+    if (!first.isValid() || !last.isValid())
+        return;
+    const QItemSelection rows(m_pModel->index(first.row(), 0),
+                              m_pModel->index(last.row(), CBlockListing::kColumnCount - 1));
+    selectionModel()->select(rows, command);
+}
+
+QRegion CMyListView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    const QRect sight = viewport()->rect();
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.model() != m_pModel)
+            continue;
+        const QRect top = RowRect(range.top());
+        const QRect bottom = RowRect(range.bottom());
+        region += QRect(top.topLeft(), bottom.bottomRight()).intersected(sight.adjusted(0, -1, 0, 1));
+    }
+    return region;
+}
+
+void CMyListView::updateGeometries()
+{
+    // Setting the margins resizes the viewport, which comes back here.
+    if (m_bInGeometry)
+        return;
+    m_bInGeometry = true;
+
+    const int headerHeight = m_pHeader->isHidden()
+        ? 0
+        : std::max(m_pHeader->minimumHeight(), m_pHeader->sizeHint().height());
+    setViewportMargins(0, headerHeight, 0, 0);
+    const QRect sight = viewport()->geometry();
+    m_pHeader->setGeometry(sight.left(), sight.top() - headerHeight, sight.width(), headerHeight);
+
+    const int full = FullRowsInSight();
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setSingleStep(1);
+    vertical->setPageStep(full);
+    vertical->setRange(0, std::max(0, m_pModel->rowCount() - viewport()->height() / m_nRowHeight));
+
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int width = viewport()->width();
+    horizontal->setSingleStep(std::max(1, m_nRowHeight));
+    horizontal->setPageStep(std::max(1, width));
+    horizontal->setRange(0, std::max(0, m_pHeader->length() - width));
+    m_pHeader->setOffset(horizontal->value());
+
+    m_bInGeometry = false;
+    QAbstractItemView::updateGeometries();
+}
+
+void CMyListView::scrollContentsBy(int dx, int dy)
+{
+    // dy counts rows; the header follows horizontal scrolling.
+    if (dx != 0)
+        m_pHeader->setOffset(horizontalOffset());
+    const std::int64_t pixels = static_cast<std::int64_t>(dy) * m_nRowHeight;
+    if (dy != 0 && std::abs(pixels) < viewport()->height())
+        viewport()->scroll(dx, static_cast<int>(pixels));
+    else if (dy == 0 && std::abs(dx) < viewport()->width())
+        viewport()->scroll(dx, 0);
+    else
+        viewport()->update();
+}
+
+void CMyListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    // The focus rectangle goes round the whole row.
+    if (previous.isValid())
+        viewport()->update(RowRect(previous.row()));
+    if (current.isValid())
+        viewport()->update(RowRect(current.row()));
+}
+
+void CMyListView::keyPressEvent(QKeyEvent* event)
+{
+    // Left and right scroll the columns; the rows have nothing to move to.
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                          : QAbstractSlider::SliderSingleStepAdd);
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void CMyListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusInEvent(event);
+    viewport()->update();
+}
+
+void CMyListView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractItemView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void CMyListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_nRowHeight = fontMetrics().height() + 4;
+        updateGeometries();
+        viewport()->update();
+    }
+    QAbstractItemView::changeEvent(event);
+}
+
+void CMyListView::paintEvent(QPaintEvent* event)
+{
+    const int last = LastRow();
+    if (last < 0)
+        return;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const int top = TopRow();
+    const int first = std::min(last, top + std::max(0, area.top()) / m_nRowHeight);
+    const int end = static_cast<int>(
+        std::min<std::int64_t>(last, static_cast<std::int64_t>(top) + std::max(0, area.bottom()) / m_nRowHeight));
+
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    base.showDecorationSelected = true;
+    // The cells draw no focus of their own: the row gets one rectangle.
+    base.state &= ~QStyle::State_HasFocus;
+    // Selected rows stay shown when the focus is elsewhere, in the
+    // palette's inactive colours.
+    if (!hasFocus())
+        base.state &= ~QStyle::State_Active;
+    base.palette.setCurrentColorGroup(!isEnabled() ? QPalette::Disabled
+                                      : (base.state & QStyle::State_Active) ? QPalette::Active
+                                                                            : QPalette::Inactive);
+
+    const QModelIndex current = currentIndex();
+    QAbstractItemDelegate* delegate = itemDelegate();
+    for (int row = first; row <= end; ++row) {
+        const QRect rowRect = RowRect(row);
+        const bool selected = selectionModel()->isSelected(m_pModel->index(row, 0));
+        for (int visual = 0; visual < m_pHeader->count(); ++visual) {
+            const int column = m_pHeader->logicalIndex(visual);
+            if (m_pHeader->isSectionHidden(column))
+                continue;
+            const int x = m_pHeader->sectionViewportPosition(column);
+            const int width = m_pHeader->sectionSize(column);
+            if (x > area.right() || x + width <= area.left())
+                continue;
+            QStyleOptionViewItem option = base;
+            option.rect = QRect(x, rowRect.top(), width, m_nRowHeight);
+            if (selected)
+                option.state |= QStyle::State_Selected;
+            delegate->paint(&painter, option, m_pModel->index(row, column));
+        }
+        if (hasFocus() && current.isValid() && current.row() == row) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            // Drawn as the style draws an item's focus, whatever the last
+            // focus change came from.
+            focus.state = base.state | QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.palette = base.palette;
+            focus.rect = rowRect;
+            focus.backgroundColor = base.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+}
+
+bool CMyListView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        ShowClippedText(static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void CMyListView::ShowClippedText(QHelpEvent* event)
+{
+    // A cell whose text does not fit the part of the cell in sight shows
+    // the whole text as a tip over it.
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QString text = m_pModel->data(index).toString();
+    const QRect cell = visualRect(index);
+    const QRect shown = cell.intersected(viewport()->rect());
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    if (fontMetrics().horizontalAdvance(text) + 2 * margin <= shown.width() && shown.left() == cell.left()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(event->globalPos(), text, viewport(), shown);
 }

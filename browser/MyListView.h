@@ -3,8 +3,14 @@
 // selected row is the browser's current block; selecting a row asks the data
 // pane to show that block. It is also the pane that carries out the tape
 // commands (navigation now; Find, Go To, reports and printing later).
+//
+// The view lays its rows out itself, all of one height, so that it keeps
+// nothing per row and does nothing per row when a listing of millions of
+// rows is published: a row's place is its number times the row height, and
+// only the rows in sight are formatted and drawn. The column header is the
+// only child that knows about columns; it shares the model (three sections).
 
-#include <QTableView>
+#include <QAbstractItemView>
 
 #include <cstdint>
 #include <functional>
@@ -14,8 +20,10 @@
 
 class CBlockListModel;
 class COrdavisDoc;
+class QHeaderView;
+class QHelpEvent;
 
-class CMyListView final : public QTableView {
+class CMyListView final : public QAbstractItemView {
     Q_OBJECT
 public:
     static constexpr int kColumnWidths[CBlockListing::kColumnCount] = {50, 80, 85};
@@ -44,6 +52,19 @@ public:
     [[nodiscard]] const CBlockListing& Listing() const { return m_listing; }
     [[nodiscard]] const std::uint8_t* BlockBuffer() const { return m_pBlockBuf.get(); }
     [[nodiscard]] std::uint64_t BlockBufferLength() const { return m_nBlockLen; }
+
+    // Geometry of the rows: every row is RowHeight() pixels high; TopRow()
+    // is the first row in sight (the vertical scroll position), rowAt(y) the
+    // row at viewport height y or -1 where there is none.
+    [[nodiscard]] int RowHeight() const { return m_nRowHeight; }
+    [[nodiscard]] int TopRow() const;
+    [[nodiscard]] int rowAt(int y) const;
+    [[nodiscard]] QHeaderView* Header() const { return m_pHeader; }
+    [[nodiscard]] int columnWidth(int column) const;
+
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
 
     // The warning sound of the navigation commands; tests count it.
     void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
@@ -75,8 +96,35 @@ signals:
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex& index) const override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // Rows wholly in sight (at least 1, so that paging always moves).
+    [[nodiscard]] int FullRowsInSight() const;
+    // Viewport height of the top of row, counted in 64 bits (rows times the
+    // row height passes 2^31 on the largest tapes).
+    [[nodiscard]] std::int64_t RowTop(int row) const;
+    // The whole row across all columns, clipped to a little beyond the
+    // viewport so that far rows give no overflowing rectangles.
+    [[nodiscard]] QRect RowRect(int row) const;
+    [[nodiscard]] int LastRow() const;
+    void ShowClippedText(QHelpEvent* event);
+
     void OnSelectionChanged();
     void NextBlock();
     void PreviousBlock();
@@ -87,6 +135,9 @@ private:
     COrdavisDoc* m_pDoc;
     CBlockListing m_listing;
     CBlockListModel* m_pModel;
+    QHeaderView* m_pHeader;
+    int m_nRowHeight;
+    bool m_bInGeometry = false;
     int m_nCurRow = -1;
     int m_nCurChunk = -1;
     std::unique_ptr<std::uint8_t[]> m_pBlockBuf;

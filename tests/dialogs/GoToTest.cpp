@@ -155,7 +155,7 @@ TEST_F(GoToTest, TheTargetStandsAQuarterPageBelowTheTop)
     Frame().resize(700, 500);
     Frame().show();
     Pump();
-    const int perPage = List().viewport()->height() / List().verticalHeader()->defaultSectionSize();
+    const int perPage = List().viewport()->height() / List().RowHeight();
     ASSERT_GT(perPage, 4);
 
     GoTo(1);
