@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bench/fixer/BenchImages.h"
 #include "bench/fixer/ChildRun.h"
@@ -30,6 +34,7 @@
 namespace {
 
 constexpr std::uint64_t kImageBytes = 1ull << 30;
+constexpr int kRounds = 3;
 
 long CurrentRssKiB()
 {
@@ -44,6 +49,15 @@ long CurrentRssKiB()
         status.ignore(1 << 16, '\n');
     }
     return 0;
+}
+
+void SyncToDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
 }
 
 // Ends the event loop at the first paint of the list with rows in it.
@@ -118,6 +132,11 @@ int main(int argc, char** argv)
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
 
     const CBenchImage image = MakeSmallBlockImage((work / "blocks80.aws").string(), kImageBytes);
+    // The image's pages go to the disk now: otherwise the window's first
+    // settings write (the progress dialog's placement, synced to disk) waits
+    // for the file system to write back the whole fresh image, a cost the
+    // --summary run, which writes no settings, never pays.
+    SyncToDisk(image.path);
     std::printf("Image: %s, %.2f GiB, %llu chunks\n", image.path.c_str(), image.size / double(1ull << 30),
                 static_cast<unsigned long long>(image.chunks));
 
@@ -125,12 +144,27 @@ int main(int argc, char** argv)
     const std::string scanOut = (work / "scan.txt").string();
     // Warm the page cache once so that neither side pays the first read.
     (void)RunMeasured({ordavis, "--summary", image.path});
-    const CChildMeasure summary = RunMeasured({ordavis, "--summary", image.path});
-    const CChildMeasure window = RunMeasured({self, "--window", image.path, windowOut});
+    // The two sides take turns, and each keeps its fastest run: on a shared
+    // machine a single run measures the neighbours as much as the program.
+    CChildMeasure summary;
+    CChildMeasure window;
+    long windowPeakKiB = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const CChildMeasure s = RunMeasured({ordavis, "--summary", image.path});
+        const CChildMeasure w = RunMeasured({self, "--window", image.path, windowOut});
+        if (s.exitCode != 0 || w.exitCode != 0) {
+            std::printf("a measured run failed: summary %d, window %d\n", s.exitCode, w.exitCode);
+            return 1;
+        }
+        if (round == 0 || s.seconds < summary.seconds)
+            summary = s;
+        if (round == 0 || w.seconds < window.seconds)
+            window = w;
+        windowPeakKiB = std::max(windowPeakKiB, w.maxRssKiB);
+    }
     const CChildMeasure scan = RunMeasured({self, "--scan-only", image.path, scanOut});
-    if (summary.exitCode != 0 || window.exitCode != 0 || scan.exitCode != 0) {
-        std::printf("a measured run failed: summary %d, window %d, scan-only %d\n", summary.exitCode, window.exitCode,
-                    scan.exitCode);
+    if (scan.exitCode != 0) {
+        std::printf("a measured run failed: scan-only %d\n", scan.exitCode);
         return 1;
     }
     long windowRss = 0, rows = 0, scanRss = 0, chunks = 0;
@@ -139,12 +173,13 @@ int main(int argc, char** argv)
     std::ifstream(scanOut) >> scanRss >> chunks;
 
     const double perRow = rows > 0 ? (windowRss - scanRss) * 1024.0 / rows : 0;
+    std::printf("best of %d runs of each side\n", kRounds);
     std::printf("Ordavis64 --summary:            %.2f s, peak %.1f MiB\n", summary.seconds, summary.maxRssKiB / 1024.0);
     std::printf("window, start to first row:     %.2f s  (%s rows)\n", window.seconds, std::to_string(rows).c_str());
     std::printf("  ratio over --summary:         %.2fx  (goal <= 1.3x)\n", window.seconds / summary.seconds);
     std::printf("memory the list adds per row:   %.1f bytes  (goal <= 16)\n", perRow);
     std::printf("  window with tape %.1f MiB, empty window + scan %.1f MiB\n", windowRss / 1024.0, scanRss / 1024.0);
-    std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", window.maxRssKiB / 1024.0);
+    std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", windowPeakKiB / 1024.0);
     std::printf("select the last row:            %.1f ms\n", lastRow * 1000.0);
     return 0;
 }
