@@ -58,6 +58,7 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
         viewport()->update();
     });
     connect(m_pHeader, &QHeaderView::sectionMoved, this, [this] { viewport()->update(); });
+    connect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this, &CMyListView::ResizeColumnToContents);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CMyListView::OnSelectionChanged);
     m_beep = [] { QApplication::beep(); };
@@ -406,14 +407,10 @@ void CMyListView::scrollTo(const QModelIndex& index, ScrollHint hint)
     const int right = left + m_pHeader->sectionSize(index.column());
     const int width = viewport()->width();
     int offset = horizontalOffset();
-    if (hint == EnsureVisible) {
-        if (right > offset + width)
-            offset = right - width;
-        if (left < offset)
-            offset = left;
-    } else {
+    if (right > offset + width)
+        offset = right - width;
+    if (left < offset)
         offset = left;
-    }
     horizontalScrollBar()->setValue(offset);
 }
 
@@ -543,6 +540,33 @@ void CMyListView::currentChanged(const QModelIndex& current, const QModelIndex& 
         viewport()->update(RowRect(previous.row()));
     if (current.isValid())
         viewport()->update(RowRect(current.row()));
+}
+
+int CMyListView::sizeHintForRow(int /*row*/) const
+{
+    return m_nRowHeight;
+}
+
+int CMyListView::sizeHintForColumn(int column) const
+{
+    // Only the rows in sight: measuring every row of a big tape would take
+    // seconds, and what the user fits a column to is what they see.
+    const int last = LastRow();
+    if (last < 0 || column < 0 || column >= CBlockListing::kColumnCount)
+        return -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int top = TopRow();
+    const int end = static_cast<int>(std::min<std::int64_t>(last, static_cast<std::int64_t>(top) + FullRowsInSight()));
+    int hint = 0;
+    for (int row = top; row <= end; ++row)
+        hint = std::max(hint, itemDelegate()->sizeHint(option, m_pModel->index(row, column)).width());
+    return hint;
+}
+
+void CMyListView::ResizeColumnToContents(int column)
+{
+    m_pHeader->resizeSection(column, std::max(sizeHintForColumn(column), m_pHeader->sectionSizeHint(column)));
 }
 
 void CMyListView::keyPressEvent(QKeyEvent* event)

@@ -61,6 +61,11 @@ public:
     [[nodiscard]] int rowAt(int y) const;
     [[nodiscard]] QHeaderView* Header() const { return m_pHeader; }
     [[nodiscard]] int columnWidth(int column) const;
+    // Fits the column to its header and the texts of the rows in sight (a
+    // double-click on the column's right edge in the header).
+    void ResizeColumnToContents(int column);
+    int sizeHintForRow(int row) const override;
+    int sizeHintForColumn(int column) const override;
 
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;

@@ -264,6 +264,35 @@ TEST_F(ListViewLayoutTest, MovedAndResizedColumnsPaintTheirOwnTexts)
     EXPECT_EQ(List().CurrentRow(), 9);
 }
 
+TEST_F(ListViewLayoutTest, ADoubleClickOnAColumnEdgeFitsTheColumnToTheRowsInSight)
+{
+    ASSERT_TRUE(StartWith(BlocksOnly(2000)));
+    Show();
+    QHeaderView* header = List().Header();
+    const int column = CBlockListing::colBlock;
+    const int margin = List().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &List()) + 1;
+    // Fits the column from a width too narrow for anything; gives its width.
+    auto fit = [&] {
+        header->resizeSection(column, 20);
+        const QPoint edge(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, header->height() / 2);
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge);
+        Pump();
+        int widest = 0;
+        for (const PaintRecorder::Cell& cell : Paint()) {
+            if (cell.column == column)
+                widest = std::max(widest, List().fontMetrics().horizontalAdvance(cell.text));
+        }
+        EXPECT_GE(header->sectionSize(column), widest + 2 * margin) << "no text in sight is clipped";
+        return header->sectionSize(column);
+    };
+    const int atTop = fit();
+    EXPECT_GT(atTop, 20);
+    // "Block: 1,990" and the like are wider than anything at the top.
+    List().SelectRow(1999);
+    const int atEnd = fit();
+    EXPECT_GT(atEnd, atTop);
+}
+
 TEST_F(ListViewLayoutTest, TheSelectionStaysShownWhenTheFocusLeaves)
 {
     ASSERT_TRUE(StartWith(TwoDataSets()));
