@@ -1,6 +1,8 @@
 #include "tape/OrdavisDoc.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -10,6 +12,7 @@
 #include "tape/AWS.h"
 #include "tape/ChunkWalker.h"
 #include "tape/FKT.h"
+#include "tape/ScanAhead.h"
 #include "utility/Decompress.h"
 #include "utility/ErrorText.h"
 
@@ -21,10 +24,6 @@ constexpr const char* kUnsupportedFormat =
     "Unsupported file format: is neither Flex FakeTape format nor AWS/HET/BusTech format.";
 constexpr const char* kHardwareCompressed =
     "ERROR: Non-Hercules or non-ZLIB compressed. Data decompression not possible.";
-
-// Between two cancel polls of the scan at most this many chunks pass, however
-// slowly the percentage moves.
-constexpr std::uint32_t kChunksPerPoll = 65536;
 
 std::string OpenErrorText(const std::string& path, const std::string& message)
 {
@@ -43,6 +42,22 @@ public:
 
 private:
     int m_nPos = 0;
+};
+
+// The scan's percentages and cancel polls, passed to the progress display.
+class CProgressListener final : public CScanListener {
+public:
+    CProgressListener(CProgressJob& job, int& cancel) : m_job(job), m_cancel(cancel) {}
+    void Percent(int percent) override { m_job.SetPosition(percent); }
+    bool Cancelled() override
+    {
+        m_cancel = m_job.PollCancel();
+        return m_cancel != 0;
+    }
+
+private:
+    CProgressJob& m_job;
+    int& m_cancel;
 };
 
 // Header objects on the stack for the queries on one raw header image.
@@ -185,35 +200,68 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     m_hFile.Close();
     m_bErrors = false;
 
-    platform::File scan;
-    if (!scan.OpenExclusive(path, platform::Access::Read))
-        return ReportOpenError(&scan, path, FormatLastError(platform::GetLastError()));
-
-    std::uint8_t first[4] = {};
-    std::size_t got = 0;
-    if (!scan.ReadAt(0, first, sizeof first, &got))
-        return ReportOpenError(&scan, path, FormatLastError(platform::GetLastError()));
-
-    // An empty file is a tape without chunks; one of 1 to 3 bytes holds no
-    // header of either format.
-    bool isFakeTape = false;
-    bool supported = true;
-    if (got == 0) {
-        isFakeTape = false;
-    } else if (got < sizeof first) {
-        supported = false;
-    } else if (first[0] == '0' && first[1] == '0' && first[2] == '0') {
-        isFakeTape = true;
-        supported = first[3] == '0';
-    } else {
-        supported = first[2] == 0 && first[3] == 0;
+    if (CScanAhead* ahead = std::exchange(m_pScanAhead, nullptr); ahead != nullptr && ahead->Path() == path) {
+        std::optional<bool> opened = TakeScanAhead(*ahead, path);
+        if (opened)
+            return *opened;
     }
-    if (!supported)
-        return ReportOpenError(&scan, path, kUnsupportedFormat);
+
+    platform::File file;
+    if (!file.OpenExclusive(path, platform::Access::Read))
+        return ReportOpenError(&file, path, FormatLastError(platform::GetLastError()));
+    bool isFakeTape = false;
+    switch (DetectTapeFormat(file)) {
+    case ETapeFormat::ReadError: return ReportOpenError(&file, path, FormatLastError(platform::GetLastError()));
+    case ETapeFormat::Unsupported: return ReportOpenError(&file, path, kUnsupportedFormat);
+    case ETapeFormat::FakeTape: isFakeTape = true; break;
+    case ETapeFormat::Aws: break;
+    }
     m_bFakeTape = isFakeTape;
     m_arrChunks.Reset(isFakeTape);
     m_arrFileStats.clear();
 
+    OpenProgress(path);
+    CTapeScan scan(isFakeTape);
+    CProgressListener listener(*m_pProgressDlg, m_nCancel);
+    const EScanEnd end = ScanChunks(file, scan, listener);
+    return FinishScan(file, scan, end, path);
+}
+
+std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::string& path)
+{
+    // The wait looks like a scan of our own: the same progress display, the
+    // same percentages, and Cancel with the same outcome.
+    OpenProgress(path);
+    int shown = -1;
+    auto showPercent = [&] {
+        const int percent = ahead.Percent();
+        if (percent != shown && percent >= 0) {
+            m_pProgressDlg->SetPosition(percent);
+            shown = percent;
+        }
+    };
+    while (!ahead.WaitFor(std::chrono::milliseconds(15))) {
+        showPercent();
+        m_nCancel = m_pProgressDlg->PollCancel();
+        if (m_nCancel != 0) {
+            ahead.Cancel();
+            (void)ahead.TakeResult();
+            DestroyProgress();
+            return ReportOpenError(nullptr, path, FormatLastError(platform::kErrorOperationAborted));
+        }
+    }
+    std::optional<CScanAhead::CResult> result = ahead.TakeResult();
+    if (!result) {
+        DestroyProgress();
+        return std::nullopt;
+    }
+    showPercent();
+    m_bFakeTape = result->scan.isFakeTape;
+    return FinishScan(result->file, result->scan, EScanEnd::Done, path);
+}
+
+void COrdavisDoc::OpenProgress(const std::string& path)
+{
     DestroyProgress();
     const std::string caption = "Reading: " + path;
     if (m_pProgressFactory)
@@ -221,127 +269,33 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     if (!m_pProgressDlg)
         m_pProgressDlg = std::make_unique<CSilentProgress>();
     m_nCancel = 0;
+}
 
-    const std::int64_t fileSize = scan.Size();
-    if (fileSize < 0) {
-        const platform::ErrorCode error = platform::GetLastError();
+bool COrdavisDoc::FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end, const std::string& path)
+{
+    m_arrChunks = std::move(scan.chunks);
+    m_nFlags1Seen |= scan.flags1Seen;
+    m_nFlags2Seen |= scan.flags2Seen;
+    std::optional<platform::ErrorCode> error;
+    switch (end) {
+    case EScanEnd::Done: break;
+    case EScanEnd::ReadError: error = scan.error; break;
+    // Chunk numbers are 32-bit: an image with more chunks cannot be shown.
+    case EScanEnd::TooManyChunks: error = platform::kErrorNotEnoughMemory; break;
+    case EScanEnd::Cancelled: error = platform::kErrorOperationAborted; break;
+    case EScanEnd::Invalid:
+        if (!TrimDamagedTail(scan.current, path))
+            error = platform::kErrorInvalidData;
+        break;
+    }
+    scan.CloseLastFile();
+    m_arrFileStats = std::move(scan.fileStats);
+    if (error) {
         DestroyProgress();
-        return ReportOpenError(&scan, path, FormatLastError(error));
+        return ReportOpenError(&file, path, FormatLastError(*error));
     }
-
-    const std::size_t hdrSize = GetHdrSize();
-    CChunkWalker walker(scan, hdrSize);
-    std::uint8_t raw[12] = {};
-    CFileStats stats;
-    std::int32_t file = 0;
-    bool lastWasTapeMark = false;
-    // The progress display hears of the position only when the percentage
-    // changes; the cancel poll comes with it, or after kChunksPerPoll chunks.
-    int shownPercent = -1;
-    std::int64_t nextPercentAt = 0;
-    std::uint32_t chunksSincePoll = 0;
-
-    auto closeLastFile = [&] {
-        if (!lastWasTapeMark)
-            m_arrFileStats.push_back(stats);
-    };
-
-    for (;;) {
-        // Headers already in the walker's buffer are used where they lie.
-        std::size_t read = hdrSize;
-        const std::uint8_t* hdrBytes = walker.NextBufferedHeader();
-        if (hdrBytes == nullptr) {
-            if (!walker.ReadHeader(raw, &read)) {
-                const platform::ErrorCode error = platform::GetLastError();
-                closeLastFile();
-                DestroyProgress();
-                return ReportOpenError(&scan, path, FormatLastError(error));
-            }
-            if (read == 0)
-                break;
-            hdrBytes = raw;
-        }
-        if (!m_bFakeTape) {
-            if (read > 4)
-                m_nFlags1Seen |= hdrBytes[4];
-            if (read > 5)
-                m_nFlags2Seen |= hdrBytes[5];
-        }
-        // The header's own rules, without a virtual call per query: the scan
-        // runs once per chunk of images with millions of them.
-        int kind = ckInvalid;
-        std::uint16_t len = 0;
-        if (read == hdrSize) {
-            if (m_bFakeTape) {
-                const CFKTChunkHdr hdr(hdrBytes);
-                kind = hdr.ChunkKind();
-                len = hdr.CurLen();
-            } else {
-                len = static_cast<std::uint16_t>(hdrBytes[0] | (hdrBytes[1] << 8));
-                // Most chunks are plain whole blocks: no need for every rule.
-                const bool plainWholeBlock = hdrBytes[4] == (FLAGS1_BOB | FLAGS1_EOB) && hdrBytes[5] == 0 && len != 0;
-                kind = plainWholeBlock ? ckWholeBlock : CAWSChunkHdr::KindOf(hdrBytes);
-            }
-        }
-        if (kind == ckInvalid) {
-            if (TrimDamagedTail(stats, path))
-                break;
-            closeLastFile();
-            DestroyProgress();
-            return ReportOpenError(&scan, path, FormatLastError(platform::kErrorInvalidData));
-        }
-        if (!m_arrChunks.Append(walker.Position() - static_cast<std::int64_t>(hdrSize), hdrBytes, file)) {
-            // Chunk numbers are 32-bit: an image with more chunks cannot be shown.
-            closeLastFile();
-            DestroyProgress();
-            return ReportOpenError(&scan, path, FormatLastError(platform::kErrorNotEnoughMemory));
-        }
-        lastWasTapeMark = kind == ckTapeMark;
-        stats.m_nTotalBytes += static_cast<std::int64_t>(hdrSize);
-        if (lastWasTapeMark) {
-            ++file;
-            m_arrFileStats.push_back(stats);
-            stats = CFileStats{};
-        } else {
-            stats.m_nDataBytes += len;
-            stats.m_nTotalBytes += len;
-            stats.m_nChunks += 1;
-            walker.Skip(len);
-        }
-
-        const std::int64_t position = walker.Position();
-        bool poll = ++chunksSincePoll >= kChunksPerPoll;
-        if (position >= nextPercentAt) {
-            const int percent =
-                fileSize > 0 ? static_cast<int>(static_cast<double>(position) / static_cast<double>(fileSize) * 100.0)
-                             : 0;
-            if (percent != shownPercent) {
-                m_pProgressDlg->SetPosition(percent);
-                shownPercent = percent;
-                poll = true;
-                // Where the next percentage begins, give or take rounding.
-                nextPercentAt =
-                    static_cast<std::int64_t>(static_cast<double>(percent + 1) * static_cast<double>(fileSize) / 100.0);
-            } else {
-                nextPercentAt = position + 1;
-            }
-        }
-        if (poll) {
-            chunksSincePoll = 0;
-            m_nCancel = m_pProgressDlg->PollCancel();
-            if (m_nCancel != 0)
-                break;
-        }
-    }
-
-    if (m_nCancel != 0) {
-        closeLastFile();
-        DestroyProgress();
-        return ReportOpenError(&scan, path, FormatLastError(platform::kErrorOperationAborted));
-    }
-    closeLastFile();
     // The scan's own exclusive handle is the one kept for reading blocks.
-    m_hFile = std::move(scan);
+    m_hFile = std::move(file);
     ForgetWindow();
     return true;
 }

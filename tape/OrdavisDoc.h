@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "tape/FileStats.h"
 #include "tape/MessageSink.h"
 #include "tape/Progress.h"
+#include "tape/TapeScan.h"
 
 class CMyListView;
+class CScanAhead;
 class CMyHexEditView;
 
 // The program-wide settings the document works with, read once at start-up.
@@ -61,6 +64,10 @@ public:
     // damaged-tail trimming. On success the progress display stays in
     // m_pProgressDlg for the listing pass, which takes it over.
     [[nodiscard]] bool ScanTape(const std::string& path);
+    // The next scan of ahead's image takes over what ahead found instead of
+    // reading the image again. ahead must outlive that scan; the document
+    // forgets it once it has scanned any image.
+    void SetScanAhead(CScanAhead* ahead) { m_pScanAhead = ahead; }
 
     [[nodiscard]] bool IsOpen() const { return m_hFile.IsOpen(); }
     [[nodiscard]] const std::string& GetPathName() const { return m_strPathName; }
@@ -138,6 +145,15 @@ private:
     // Gives true when the index still ends with a complete block or a
     // tapemark after dropping the incomplete block at its end.
     bool TrimDamagedTail(CFileStats& stats, const std::string& path);
+    // Opens the scan's progress display with its caption.
+    void OpenProgress(const std::string& path);
+    // Waits for a scan ahead of the image behind the progress display and
+    // takes its outcome over: the open's result, or nothing when the image
+    // did not scan cleanly there and must be scanned here.
+    [[nodiscard]] std::optional<bool> TakeScanAhead(CScanAhead& ahead, const std::string& path);
+    // Takes a finished walk over: the index and the statistics, the
+    // damaged-tail trimming, the error report, the image handle.
+    [[nodiscard]] bool FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end, const std::string& path);
     // Tells the user (error box), closes scanFile and the image; gives false.
     bool ReportOpenError(platform::File* scanFile, const std::string& path, const std::string& text);
     void DestroyProgress();
@@ -171,6 +187,7 @@ private:
     std::size_t m_nWindowLen = 0;
     bool m_bWindowAtEnd = false;  // the window's read met the end of the image
     std::string m_strPathName;
+    CScanAhead* m_pScanAhead = nullptr;  // not owned
     CChunkIndex m_arrChunks;
     std::vector<CFileStats> m_arrFileStats;
 

@@ -60,7 +60,10 @@ void SyncToDisk(const std::string& path)
     }
 }
 
-// Ends the event loop at the first paint of the list with rows in it.
+// Ends the event loop at the first paint of the list with rows in it, and
+// notes when that was on the machine's monotonic clock, which the parent
+// reads too: the start-up time then ends where the row is shown, not where
+// the child has torn everything down.
 class FirstPaint final : public QObject {
 public:
     explicit FirstPaint(const CMyListView& list) : m_list(list) {}
@@ -68,14 +71,17 @@ public:
     {
         if (event->type() == QEvent::Paint && m_list.model()->rowCount() > 0 && !m_done) {
             m_done = true;
+            m_nPaintedAt = std::chrono::steady_clock::now().time_since_epoch().count();
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
+    [[nodiscard]] long long PaintedAt() const { return m_nPaintedAt; }
 
 private:
     const CMyListView& m_list;
     bool m_done = false;
+    long long m_nPaintedAt = 0;
 };
 
 // Child: the browser started on the image, until its first row is painted.
@@ -112,8 +118,21 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     frame->ListView()->SelectRow(static_cast<int>(rows - 1));
     frame->ListView()->viewport()->repaint();
     const double lastRow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << '\n';
+    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << watch.PaintedAt() << '\n';
     return 0;
+}
+
+// Runs the window child; gives the seconds from its start to its first row.
+double TimeToFirstRow(const std::vector<std::string>& argv, const std::string& out, CChildMeasure& run)
+{
+    const long long start = std::chrono::steady_clock::now().time_since_epoch().count();
+    run = RunMeasured(argv);
+    long rss = 0, rows = 0;
+    double lastRow = 0;
+    long long paintedAt = 0;
+    std::ifstream(out) >> rss >> rows >> lastRow >> paintedAt;
+    return paintedAt > start ? std::chrono::duration<double>(std::chrono::steady_clock::duration(paintedAt - start)).count()
+                             : run.seconds;
 }
 
 }  // namespace
@@ -147,19 +166,20 @@ int main(int argc, char** argv)
     // The two sides take turns, and each keeps its fastest run: on a shared
     // machine a single run measures the neighbours as much as the program.
     CChildMeasure summary;
-    CChildMeasure window;
+    double firstRow = 0;
     long windowPeakKiB = 0;
     for (int round = 0; round < kRounds; ++round) {
         const CChildMeasure s = RunMeasured({ordavis, "--summary", image.path});
-        const CChildMeasure w = RunMeasured({self, "--window", image.path, windowOut});
+        CChildMeasure w;
+        const double toFirstRow = TimeToFirstRow({self, "--window", image.path, windowOut}, windowOut, w);
         if (s.exitCode != 0 || w.exitCode != 0) {
             std::printf("a measured run failed: summary %d, window %d\n", s.exitCode, w.exitCode);
             return 1;
         }
         if (round == 0 || s.seconds < summary.seconds)
             summary = s;
-        if (round == 0 || w.seconds < window.seconds)
-            window = w;
+        if (round == 0 || toFirstRow < firstRow)
+            firstRow = toFirstRow;
         windowPeakKiB = std::max(windowPeakKiB, w.maxRssKiB);
     }
     const CChildMeasure scan = RunMeasured({self, "--scan-only", image.path, scanOut});
@@ -175,8 +195,8 @@ int main(int argc, char** argv)
     const double perRow = rows > 0 ? (windowRss - scanRss) * 1024.0 / rows : 0;
     std::printf("best of %d runs of each side\n", kRounds);
     std::printf("Ordavis64 --summary:            %.2f s, peak %.1f MiB\n", summary.seconds, summary.maxRssKiB / 1024.0);
-    std::printf("window, start to first row:     %.2f s  (%s rows)\n", window.seconds, std::to_string(rows).c_str());
-    std::printf("  ratio over --summary:         %.2fx  (goal <= 1.3x)\n", window.seconds / summary.seconds);
+    std::printf("window, start to first row:     %.2f s  (%s rows)\n", firstRow, std::to_string(rows).c_str());
+    std::printf("  ratio over --summary:         %.2fx  (goal <= 1.3x)\n", firstRow / summary.seconds);
     std::printf("memory the list adds per row:   %.1f bytes  (goal <= 16)\n", perRow);
     std::printf("  window with tape %.1f MiB, empty window + scan %.1f MiB\n", windowRss / 1024.0, scanRss / 1024.0);
     std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", windowPeakKiB / 1024.0);

@@ -339,8 +339,9 @@ TEST_F(ListingTest, RunsOfPlainBlocksBreakAtEveryOtherKindOfChunk)
         const std::int32_t size = expected[static_cast<std::size_t>(row)];
         ASSERT_EQ(listing.IsTapeMarkRow(row), size < 0) << row;
         ASSERT_EQ(listing.BlockSize(row), std::max(size, 0)) << row;
-        if (row > 0)
+        if (row > 0) {
             ASSERT_GT(listing.RowChunk(row), listing.RowChunk(row - 1)) << row;
+        }
         if (size < 0)
             fileBytes.push_back(0);
         else

@@ -184,9 +184,11 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
                               0,                ID_VIEW_ASCII,
                               ID_VIEW_EBCDIC};
     EXPECT_EQ(buttons, expected);
-    for (QAction* action : Frame().ToolBar()->actions())
-        if (!action->isSeparator())
+    for (QAction* action : Frame().ToolBar()->actions()) {
+        if (!action->isSeparator()) {
             EXPECT_FALSE(action->icon().isNull()) << action->data().toInt();
+        }
+    }
 }
 
 TEST_F(CommandTableTest, PromptsAndTooltipsComeFromOneText)

@@ -178,9 +178,11 @@ TEST_F(ScanCancelTest, CancelDuringTheScanStopsTheOpen)
     EXPECT_NE(sink.messages.back().text.find("aborted"), std::string::npos) << sink.messages.back().text;
     EXPECT_TRUE(Frame().isEnabled());
     EXPECT_EQ(List().model()->rowCount(), 0);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<CProgressDlg*>(widget) != nullptr)
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<CProgressDlg*>(widget) != nullptr) {
             EXPECT_FALSE(widget->isVisible());
+        }
+    }
 }
 
 }  // namespace
