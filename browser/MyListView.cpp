@@ -26,6 +26,7 @@
 #include "browser/GoToDlg.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
+#include "platform/Trace.h"
 #include "tape/BlockDetails.h"
 #include "tape/OrdavisDoc.h"
 #include "tape/TapeSummary.h"
@@ -75,6 +76,7 @@ CMyListView::~CMyListView()
 
 void CMyListView::OnUpdate()
 {
+    m_bRowsShownTraced = false;
     m_listing.Clear();
     m_pModel->Publish();
     emit ShowBlock(-1);
@@ -658,6 +660,11 @@ void CMyListView::paintEvent(QPaintEvent* event)
             focus.backgroundColor = base.palette.color(selected ? QPalette::Highlight : QPalette::Base);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
         }
+    }
+    if (!m_bRowsShownTraced) {
+        // Marks how long opening a tape took, for the start-up measurements.
+        m_bRowsShownTraced = true;
+        platform::DebugOutput("block list shows its first rows");
     }
 }
 

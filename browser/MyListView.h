@@ -143,6 +143,7 @@ private:
     QHeaderView* m_pHeader;
     int m_nRowHeight;
     bool m_bInGeometry = false;
+    bool m_bRowsShownTraced = false;  // since the last rebuild
     int m_nCurRow = -1;
     int m_nCurChunk = -1;
     std::unique_ptr<std::uint8_t[]> m_pBlockBuf;

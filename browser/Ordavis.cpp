@@ -5,17 +5,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "browser/HeadlessCommands.h"
 #include "browser/StoredSettings.h"
 #include "browser/WindowModule.h"
+#include "tape/ScanAhead.h"
 
 namespace {
 
-int RunWindow(int argc, char** argv)
+int RunWindow(int argc, char** argv, const std::vector<std::string>& args)
 {
+    // Reading the image need not wait for the window: loading the window's
+    // libraries and starting Qt take about as long as scanning a big image,
+    // and the machine has cores to spare.
+    std::optional<CScanAhead> ahead;
+    if (args.size() == 1 && !args.front().empty() && args.front().front() != '-')
+        ahead.emplace(args.front());
     std::string error;
     const std::string directory = RunningExecutableDirectory(error);
     if (directory.empty()) {
@@ -28,7 +36,7 @@ int RunWindow(int argc, char** argv)
                      module.error.c_str());
         return kExitNoWindowModule;
     }
-    return module.entry(argc, argv);
+    return module.entry(argc, argv, ahead ? &*ahead : nullptr);
 }
 
 }  // namespace
@@ -43,7 +51,7 @@ int main(int argc, char** argv)
     }
     // No option, or one image path: the window.
     if (args.size() <= 1)
-        return RunWindow(argc, argv);
+        return RunWindow(argc, argv, args);
     std::fputs(HeadlessUsageText().c_str(), stderr);
     return kExitBadCommandLine;
 }

@@ -38,7 +38,7 @@ COrdavisApp::~COrdavisApp()
     m_pDoc.reset();
 }
 
-bool COrdavisApp::InitInstance(const std::vector<std::string>& args, bool show)
+bool COrdavisApp::InitInstance(const std::vector<std::string>& args, bool show, CScanAhead* ahead)
 {
     m_settings = ReadStoredSettings();
     m_nDefTextCP = m_settings.m_nDefTextCP;
@@ -52,6 +52,7 @@ bool COrdavisApp::InitInstance(const std::vector<std::string>& args, bool show)
     if (args.size() > 1)
         return false;
     if (!args.empty()) {
+        m_pDoc->SetScanAhead(ahead);
         if (!m_pDoc->OnOpenDocument(args.front()))
             return false;  // the document told the user why
         m_pFrame->OnDocumentChanged();
@@ -87,25 +88,25 @@ void COrdavisApp::CloseDocument()
     m_pFrame->OnDocumentChanged();
 }
 
-int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink)
+int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink, CScanAhead* ahead)
 {
     if (args.size() > 1) {
         std::fputs("Usage: Ordavis64 [IMAGE]\n", stderr);
         return kBrowserExitBadCommandLine;
     }
     COrdavisApp app(sink);
-    if (!app.InitInstance(args))
+    if (!app.InitInstance(args, true, ahead))
         return kBrowserExitCannotOpen;
     QApplication::exec();
     return app.ExitInstance();
 }
 
-int RunBrowser(int argc, char** argv)
+int RunBrowser(int argc, char** argv, CScanAhead* ahead)
 {
     const QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     std::vector<std::string> args;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         args.push_back(arguments.at(i).toStdString());
-    return RunBrowserWindow(args);
+    return RunBrowserWindow(args, nullptr, ahead);
 }

@@ -14,6 +14,7 @@
 
 class CMainFrame;
 class CProgressDlgFactory;
+class CScanAhead;
 
 class COrdavisApp {
 public:
@@ -32,8 +33,10 @@ public:
     // without the program name: nothing or one image path, opened before the
     // window shows). False when the image cannot be opened: the program then
     // ends without showing the window. show: false keeps the window hidden
-    // (tests).
-    [[nodiscard]] bool InitInstance(const std::vector<std::string>& args, bool show = true);
+    // (tests). ahead, when given, is a scan of the command line's image
+    // started before the window (tape/ScanAhead.h); the open takes it over.
+    [[nodiscard]] bool InitInstance(const std::vector<std::string>& args, bool show = true,
+                                    CScanAhead* ahead = nullptr);
     // Writes "Settings"/"DefTextCP"; gives the exit status.
     int ExitInstance();
 
@@ -67,7 +70,10 @@ inline constexpr int kBrowserExitBadCommandLine = 2;
 // exit. args: the arguments without the program name; sink as for
 // COrdavisApp. Gives the exit status: kBrowserExitCannotOpen when the image
 // named on the command line cannot be opened (the window never shows),
-// kBrowserExitBadCommandLine for more than one argument.
-int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink = nullptr);
-// The same with its own QApplication over main's arguments.
-int RunBrowser(int argc, char** argv);
+// kBrowserExitBadCommandLine for more than one argument. ahead, when not
+// null, is a scan of the image in args started before the window
+// (tape/ScanAhead.h); it must outlive the call.
+int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink = nullptr, CScanAhead* ahead = nullptr);
+// The same with its own QApplication over main's arguments; ahead as for
+// RunBrowserWindow.
+int RunBrowser(int argc, char** argv, CScanAhead* ahead = nullptr);

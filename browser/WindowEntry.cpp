@@ -6,9 +6,9 @@
 #include "browser/OrdavisApp.h"
 #include "browser/WindowModule.h"
 
-extern "C" __attribute__((visibility("default"))) int OrdavisWindowMain(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int OrdavisWindowMain(int argc, char** argv, CScanAhead* ahead)
 {
-    return RunBrowser(argc, argv);
+    return RunBrowser(argc, argv, ahead);
 }
 
 static_assert(std::is_same_v<decltype(&OrdavisWindowMain), OrdavisWindowMainFn>);

@@ -8,8 +8,12 @@
 
 #include <string>
 
+class CScanAhead;
+
 // The module's one entry point: the window program over main's arguments.
-using OrdavisWindowMainFn = int (*)(int argc, char** argv);
+// ahead, when not null, is the scan of the image named on the command line
+// that the program started before loading the module.
+using OrdavisWindowMainFn = int (*)(int argc, char** argv, CScanAhead* ahead);
 
 inline constexpr const char* kWindowModuleFileName = "libordaviswindow.so";
 inline constexpr const char* kWindowEntryName = "OrdavisWindowMain";

@@ -200,10 +200,16 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     m_hFile.Close();
     m_bErrors = false;
 
-    if (CScanAhead* ahead = std::exchange(m_pScanAhead, nullptr); ahead != nullptr && ahead->Path() == path) {
-        std::optional<bool> opened = TakeScanAhead(*ahead, path);
-        if (opened)
-            return *opened;
+    if (CScanAhead* ahead = std::exchange(m_pScanAhead, nullptr); ahead != nullptr) {
+        if (ahead->Path() == path) {
+            const std::optional<bool> opened = TakeScanAhead(*ahead, path);
+            if (opened)
+                return *opened;
+        } else {
+            // Another image: it must not keep its hold on anything.
+            ahead->Cancel();
+            (void)ahead->TakeResult();
+        }
     }
 
     platform::File file;
@@ -229,8 +235,13 @@ bool COrdavisDoc::ScanTape(const std::string& path)
 
 std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::string& path)
 {
-    // The wait looks like a scan of our own: the same progress display, the
-    // same percentages, and Cancel with the same outcome.
+    // Failures before the walk are the document's own open to report.
+    if (!ahead.WaitUntilWalking()) {
+        (void)ahead.TakeResult();
+        return std::nullopt;
+    }
+    // The wait looks like a walk of our own: the same progress display,
+    // rising percentages, and Cancel with the same outcome.
     OpenProgress(path);
     int shown = -1;
     auto showPercent = [&] {
@@ -240,7 +251,7 @@ std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::str
             shown = percent;
         }
     };
-    while (!ahead.WaitFor(std::chrono::milliseconds(15))) {
+    do {
         showPercent();
         m_nCancel = m_pProgressDlg->PollCancel();
         if (m_nCancel != 0) {
@@ -249,7 +260,7 @@ std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::str
             DestroyProgress();
             return ReportOpenError(nullptr, path, FormatLastError(platform::kErrorOperationAborted));
         }
-    }
+    } while (!ahead.WaitFor(std::chrono::milliseconds(15)));
     std::optional<CScanAhead::CResult> result = ahead.TakeResult();
     if (!result) {
         DestroyProgress();
@@ -257,7 +268,7 @@ std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::str
     }
     showPercent();
     m_bFakeTape = result->scan.isFakeTape;
-    return FinishScan(result->file, result->scan, EScanEnd::Done, path);
+    return FinishScan(result->file, result->scan, result->end, path);
 }
 
 void COrdavisDoc::OpenProgress(const std::string& path)

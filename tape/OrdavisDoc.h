@@ -148,8 +148,8 @@ private:
     // Opens the scan's progress display with its caption.
     void OpenProgress(const std::string& path);
     // Waits for a scan ahead of the image behind the progress display and
-    // takes its outcome over: the open's result, or nothing when the image
-    // did not scan cleanly there and must be scanned here.
+    // takes its walk over: the open's result, or nothing when the worker
+    // could not begin a walk and the image must be opened here.
     [[nodiscard]] std::optional<bool> TakeScanAhead(CScanAhead& ahead, const std::string& path);
     // Takes a finished walk over: the index and the statistics, the
     // damaged-tail trimming, the error report, the image handle.

@@ -22,6 +22,13 @@ CScanAhead::~CScanAhead()
     m_thread.join();
 }
 
+bool CScanAhead::WaitUntilWalking()
+{
+    std::unique_lock lock(m_mutex);
+    m_ended.wait(lock, [this] { return m_bWalking || m_bEnded; });
+    return m_bWalking;
+}
+
 bool CScanAhead::WaitFor(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
@@ -42,14 +49,19 @@ void CScanAhead::Run()
     if (file.OpenExclusive(m_strPath, platform::Access::Read)) {
         const ETapeFormat format = DetectTapeFormat(file);
         if (format == ETapeFormat::Aws || format == ETapeFormat::FakeTape) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_bWalking = true;
+            }
+            m_ended.notify_all();
             CTapeScan scan(format == ETapeFormat::FakeTape);
             CListener listener(*this);
-            if (ScanChunks(file, scan, listener) == EScanEnd::Done)
-                result.emplace(CResult{std::move(file), std::move(scan)});
+            const EScanEnd end = ScanChunks(file, scan, listener);
+            result.emplace(CResult{std::move(file), std::move(scan), end});
         }
     }
-    // Without a result the image is let go here, before the document opens
-    // it for a scan of its own.
+    // Without a walk the image is let go here, before the document opens it
+    // to say why it cannot be shown.
     file.Close();
     {
         const std::lock_guard lock(m_mutex);

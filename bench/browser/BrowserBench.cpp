@@ -1,34 +1,43 @@
 // The browser window on the ~1 GiB image of 80-byte blocks (about 12.5
 // million rows), side by side with `Ordavis64 --summary` on the same image:
-//   - time from start to the first row painted, over the --summary time;
+//   - time from the start of `Ordavis64 IMAGE` to the first row painted (the
+//     program's trace says when), over the --summary time;
 //   - memory the block list adds per row (window with the tape, less the
 //     same window empty plus the document's scan alone);
-//   - peak memory of the whole browser.
-// Each measured run is a child process of this program (a window run is this
-// program again with --window or --scan-only), so peak memory is the child's.
+//   - peak memory of the whole browser, and selecting the last row.
+// Each measured run is a child process of this program (the memory runs are
+// this program again with --window or --scan-only), so peak memory is the
+// child's.
 
 #include <QApplication>
 #include <QEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "bench/fixer/BenchImages.h"
 #include "bench/fixer/ChildRun.h"
 #include "browser/MainFrm.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
+#include "tape/ScanAhead.h"
 #include "tests/doc/Recorders.h"
 
 namespace {
@@ -87,6 +96,10 @@ private:
 // Child: the browser started on the image, until its first row is painted.
 int RunWindow(int argc, char** argv, const std::string& image, const std::string& out, bool scanOnly)
 {
+    // As the program starts: the image is scanned ahead while Qt starts.
+    std::optional<CScanAhead> ahead;
+    if (!scanOnly)
+        ahead.emplace(image);
     QApplication application(argc, argv);
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
@@ -104,7 +117,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         std::ofstream(out) << CurrentRssKiB() << ' ' << rows << '\n';
         return 0;
     }
-    if (!app.InitInstance({image}, false))
+    if (!app.InitInstance({image}, false, &*ahead))
         return 1;
     CMainFrame* frame = app.MainFrame();
     FirstPaint watch(*frame->ListView());
@@ -122,17 +135,57 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     return 0;
 }
 
-// Runs the window child; gives the seconds from its start to its first row.
-double TimeToFirstRow(const std::vector<std::string>& argv, const std::string& out, CChildMeasure& run)
+// The program itself, `Ordavis64 IMAGE` on the offscreen platform with
+// fresh settings, from its start until its trace says the list shows its
+// first rows; then it is killed. Gives the seconds and the peak memory up to
+// then, or a negative time when the program ended without showing rows.
+struct CFirstRow {
+    double seconds = -1;
+    long maxRssKiB = 0;
+};
+
+CFirstRow TimeProgramToFirstRow(const std::string& ordavis, const std::string& image, const std::string& configDir)
 {
-    const long long start = std::chrono::steady_clock::now().time_since_epoch().count();
-    run = RunMeasured(argv);
-    long rss = 0, rows = 0;
-    double lastRow = 0;
-    long long paintedAt = 0;
-    std::ifstream(out) >> rss >> rows >> lastRow >> paintedAt;
-    return paintedAt > start ? std::chrono::duration<double>(std::chrono::steady_clock::duration(paintedAt - start)).count()
-                             : run.seconds;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(devNull, 1) < 0 || ::dup2(pipeFds[1], 2) < 0)
+            ::_exit(121);
+        ::close(pipeFds[0]);
+        ::setenv("ORDAVIS_TRACE", "1", 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("XDG_CONFIG_HOME", configDir.c_str(), 1);
+        ::execl(ordavis.c_str(), ordavis.c_str(), image.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    ::close(pipeFds[1]);
+
+    CFirstRow result;
+    std::string seen;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            seen.append(buffer, static_cast<std::size_t>(got));
+        if (seen.find("block list shows its first rows") != std::string::npos) {
+            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+    }
+    ::kill(pid, SIGKILL);
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    result.maxRssKiB = usage.ru_maxrss;
+    return result;
 }
 
 }  // namespace
@@ -170,17 +223,20 @@ int main(int argc, char** argv)
     long windowPeakKiB = 0;
     for (int round = 0; round < kRounds; ++round) {
         const CChildMeasure s = RunMeasured({ordavis, "--summary", image.path});
-        CChildMeasure w;
-        const double toFirstRow = TimeToFirstRow({self, "--window", image.path, windowOut}, windowOut, w);
-        if (s.exitCode != 0 || w.exitCode != 0) {
-            std::printf("a measured run failed: summary %d, window %d\n", s.exitCode, w.exitCode);
+        const std::string configDir = (work / ("config-" + std::to_string(round))).string();
+        std::filesystem::remove_all(configDir);
+        const CFirstRow program = TimeProgramToFirstRow(ordavis, image.path, configDir);
+        const CChildMeasure w = RunMeasured({self, "--window", image.path, windowOut});
+        if (s.exitCode != 0 || program.seconds < 0 || w.exitCode != 0) {
+            std::printf("a measured run failed: summary %d, program %s, window %d\n", s.exitCode,
+                        program.seconds < 0 ? "showed no rows" : "ok", w.exitCode);
             return 1;
         }
         if (round == 0 || s.seconds < summary.seconds)
             summary = s;
-        if (round == 0 || toFirstRow < firstRow)
-            firstRow = toFirstRow;
-        windowPeakKiB = std::max(windowPeakKiB, w.maxRssKiB);
+        if (round == 0 || program.seconds < firstRow)
+            firstRow = program.seconds;
+        windowPeakKiB = std::max({windowPeakKiB, w.maxRssKiB, program.maxRssKiB});
     }
     const CChildMeasure scan = RunMeasured({self, "--scan-only", image.path, scanOut});
     if (scan.exitCode != 0) {
