@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "platform/ErrorCodes.h"
@@ -223,8 +223,6 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     case ETapeFormat::Aws: break;
     }
     m_bFakeTape = isFakeTape;
-    m_arrChunks.Reset(isFakeTape);
-    m_arrFileStats.clear();
 
     OpenProgress(path);
     CTapeScan scan(isFakeTape);
