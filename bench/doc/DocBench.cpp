@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/fixer/BenchImages.h"
+#include "bench/fixer/BenchText.h"
 #include "bench/fixer/ChildRun.h"
 #include "tape/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
@@ -32,31 +33,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-std::uint64_t FromEnv(const char* name, std::uint64_t fallback)
-{
-    const char* text = std::getenv(name);
-    const std::uint64_t value = text ? std::strtoull(text, nullptr, 10) : 0;
-    return value ? value : fallback;
-}
-
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
-std::string Bytes(std::uint64_t n)
-{
-    char text[32];
-    if (n >= (1ull << 30))
-        std::snprintf(text, sizeof text, "%.2f GiB", static_cast<double>(n) / (1ull << 30));
-    else
-        std::snprintf(text, sizeof text, "%.0f MiB", static_cast<double>(n) / (1ull << 20));
-    return text;
-}
 
 CChildMeasure Measure(const std::vector<std::string>& argv)
 {
@@ -132,9 +108,9 @@ void PrintRow(const char* what, const CBenchImage& image, double base, const CCh
 
 int Run(const std::string& ordavis, const std::string& workDir)
 {
-    const std::uint64_t smallBytes = FromEnv("DOC_BENCH_SMALL_MIB", 1024) << 20;
-    const std::uint64_t largeBytes = FromEnv("DOC_BENCH_LARGE_MIB", 4096) << 20;
-    const std::uint64_t hetBlocks = FromEnv("DOC_BENCH_HET_BLOCKS", 1u << 20);
+    const std::uint64_t smallBytes = NumberFromEnv("DOC_BENCH_SMALL_MIB", 1024) << 20;
+    const std::uint64_t largeBytes = NumberFromEnv("DOC_BENCH_LARGE_MIB", 4096) << 20;
+    const std::uint64_t hetBlocks = NumberFromEnv("DOC_BENCH_HET_BLOCKS", 1u << 20);
 
     std::printf("Generating images in %s ...\n", workDir.c_str());
     std::fflush(stdout);

@@ -17,36 +17,12 @@
 #include <vector>
 
 #include "bench/fixer/BenchImages.h"
+#include "bench/fixer/BenchText.h"
 #include "bench/fixer/ChildRun.h"
 
 namespace {
 
 constexpr int kRuns = 3;
-
-std::uint64_t MiBFromEnv(const char* name, std::uint64_t fallback)
-{
-    const char* text = std::getenv(name);
-    const std::uint64_t value = text ? std::strtoull(text, nullptr, 10) : 0;
-    return (value ? value : fallback) << 20;
-}
-
-std::string Grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
-std::string Bytes(std::uint64_t n)
-{
-    char text[32];
-    if (n >= (1ull << 30))
-        std::snprintf(text, sizeof text, "%.2f GiB", static_cast<double>(n) / (1ull << 30));
-    else
-        std::snprintf(text, sizeof text, "%.0f MiB", static_cast<double>(n) / (1ull << 20));
-    return text;
-}
 
 // The fastest of several runs (the least disturbed by the rest of the
 // machine), in wall time and in CPU time, with the largest peak memory seen.
@@ -96,8 +72,8 @@ void PrintTable(const std::vector<CRow>& rows)
 
 int Run(const std::string& fixer, const std::string& workDir)
 {
-    const std::uint64_t smallBytes = MiBFromEnv("FIXER_BENCH_SMALL_MIB", 1024);
-    const std::uint64_t largeBytes = MiBFromEnv("FIXER_BENCH_LARGE_MIB", 4096);
+    const std::uint64_t smallBytes = NumberFromEnv("FIXER_BENCH_SMALL_MIB", 1024) << 20;
+    const std::uint64_t largeBytes = NumberFromEnv("FIXER_BENCH_LARGE_MIB", 4096) << 20;
 
     std::printf("Generating images in %s ...\n", workDir.c_str());
     std::fflush(stdout);

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/fixer/BenchText.h"
 #include "bench/fixer/ChildRun.h"
 #include "browser/CommandIds.h"
 #include "browser/MainFrm.h"
@@ -130,8 +131,7 @@ int main(int argc, char** argv)
         argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "ordavis-report-bench";
     std::filesystem::create_directories(work);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    const char* filesText = std::getenv("REPORT_BENCH_FILES");
-    const std::uint64_t files = filesText != nullptr && std::atoll(filesText) > 0 ? std::strtoull(filesText, nullptr, 10) : 1000000;
+    const std::uint64_t files = NumberFromEnv("REPORT_BENCH_FILES", 1000000);
 
     const std::string image = (work / "many-files.aws").string();
     const std::uint64_t bytes = MakeManyFilesImage(image, files);

@@ -14,24 +14,13 @@
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
+#include "tests/doc/DocFixture.h"
 #include "tests/doc/Recorders.h"
 #include "utility/Locale.h"
 
 namespace listingfix {
 
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
-private:
-    std::filesystem::path m_dir;
-};
+using TempDir = docfix::TempDir;
 
 [[nodiscard]] inline CLocale TestLocale() { return CLocale(",", ".", "\3"); }
 

@@ -216,7 +216,7 @@ TEST_F(DialogLayoutTest, ThePositionIsStoredWhenTheDialogCloses)
     again.reject();
 }
 
-struct SeedCase {
+struct StoredPositionCase {
     const char* name;
     QVariant valid, left, right, top, bottom;
     bool restored;     // else centred
@@ -227,7 +227,7 @@ TEST_F(DialogLayoutTest, StoredPositionsAreUsedOnlyWhenSound)
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     // clang-format off
-    const SeedCase cases[] = {
+    const StoredPositionCase cases[] = {
         {"sound",                  1, 50, 550, 30, 330,       true,  QRect(50, 30, 500, 300)},
         {"left greater than right", 1, 550, 50, 30, 330,      true,  QRect(50, 30, 500, 300)},
         {"top greater than bottom", 1, 50, 550, 330, 30,      true,  QRect(50, 30, 500, 300)},
@@ -240,7 +240,7 @@ TEST_F(DialogLayoutTest, StoredPositionsAreUsedOnlyWhenSound)
         {"huge",                   1, -2147483647, 2147483647, 0, 300, false, {}},
     };
     // clang-format on
-    for (const SeedCase& c : cases) {
+    for (const StoredPositionCase& c : cases) {
         ClearSettings();
         {
             QSettings settings;

@@ -23,6 +23,10 @@ TempDir::~TempDir()
 std::string TempDir::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
 {
     const std::string path = Path(name);
+    // A new file rather than a truncated one: rewriting a truncated file
+    // makes some file systems flush it to disk on close.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    // As the browser sets them, so that tests may read and seed the store first.
+    // As the browser sets them, so that tests may read the store and fill it first.
     QCoreApplication::setOrganizationName("Halvren");
     QCoreApplication::setApplicationName("Ordavis64");
     framefix::SettingsDir settingsDir;

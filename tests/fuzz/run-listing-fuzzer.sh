@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the listing fuzzer with clang (AddressSanitizer and libFuzzer) in a
-# build directory of its own, makes a seed corpus with the tape builder, and
+# build directory of its own, makes a starting corpus with the tape builder, and
 # fuzzes for the given number of seconds (default 300).
 #   tests/fuzz/run-listing-fuzzer.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
@@ -15,16 +15,16 @@ cmake --build "$build" -j "$(nproc)" --target listing_fuzzer tapebuild >/dev/nul
 corpus="$build/listing-corpus"
 mkdir -p "$corpus"
 tb="$build/bin/tapebuild"
-seed() { local name=$1; shift; [ -f "$corpus/$name" ] || "$tb" "$@" "$corpus/$name" "${SEED_SPEC}"; }
-SEED_SPEC='vol1 V1; hdr A.B; tm; blocks 3x80 text; block 3000 text chunk 1000; tm; eof A.B; tm; tm'
-seed aws --format aws
-seed het-zlib --format het-zlib
-seed het-bzip2 --format het-bzip2
-seed bt-zlib --format bt-zlib
-seed bt-hw --format bt-hw
-seed ascii --format aws --ascii
-SEED_SPEC='blocks 3x100 pattern; tm; block 80 text; tm; tm'
-seed fkt --format fkt
+add_tape() { local name=$1; shift; [ -f "$corpus/$name" ] || "$tb" "$@" "$corpus/$name" "${TAPE_DESCRIPTION}"; }
+TAPE_DESCRIPTION='vol1 V1; hdr A.B; tm; blocks 3x80 text; block 3000 text chunk 1000; tm; eof A.B; tm; tm'
+add_tape aws --format aws
+add_tape het-zlib --format het-zlib
+add_tape het-bzip2 --format het-bzip2
+add_tape bt-zlib --format bt-zlib
+add_tape bt-hw --format bt-hw
+add_tape ascii --format aws --ascii
+TAPE_DESCRIPTION='blocks 3x100 pattern; tm; block 80 text; tm; tm'
+add_tape fkt --format fkt
 
 # The fuzz target writes its scratch image under /dev/shm; -rss_limit_mb
 # guards against a leak turning into a hang.

@@ -1,0 +1,29 @@
+#include "bench/fixer/BenchText.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::uint64_t NumberFromEnv(const char* name, std::uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    const std::uint64_t value = text ? std::strtoull(text, nullptr, 10) : 0;
+    return value ? value : fallback;
+}
+
+std::string Grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::string Bytes(std::uint64_t n)
+{
+    char text[32];
+    if (n >= (1ull << 30))
+        std::snprintf(text, sizeof text, "%.2f GiB", static_cast<double>(n) / (1ull << 30));
+    else
+        std::snprintf(text, sizeof text, "%.0f MiB", static_cast<double>(n) / (1ull << 20));
+    return text;
+}
