@@ -3,70 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/browser/ListingFixture.h"
+#include "tests/browser/ProgramRun.h"
 
 using namespace tapebuild;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = CProgramOutcome;
 
 class ProgramTest : public ::testing::Test {
 protected:
     // Runs Ordavis64 with the arguments, the C locale, no display and the
     // settings store in the test's directory.
-    Outcome Run(const std::vector<std::string>& args)
-    {
-        const std::string outPath = dir.Path("stdout");
-        const std::string errPath = dir.Path("stderr");
-        const std::string config = dir.Path("config");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::setenv("LC_ALL", "C", 1);
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::unsetenv("QT_QPA_PLATFORM");
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(ORDAVIS64_PATH));
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(ORDAVIS64_PATH, argv.data());
-            ::_exit(127);
-        }
-        Outcome outcome;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
-        return outcome;
-    }
+    Outcome Run(const std::vector<std::string>& args) { return RunProgram(ORDAVIS64_PATH, args, dir.Path("")); }
 
     void WriteSettings(const std::string& text)
     {

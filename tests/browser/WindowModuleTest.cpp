@@ -6,17 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "browser/WindowModule.h"
 #include "tests/browser/ListingFixture.h"
+#include "tests/browser/ProgramRun.h"
 
 using namespace tapebuild;
 
@@ -24,19 +21,7 @@ namespace {
 
 const std::filesystem::path kProgram = ORDAVIS64_PATH;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Outcome = CProgramOutcome;
 
 // What the dynamic loader would load for file, as ldd lists it.
 std::string SharedLibrariesOf(const std::string& file)
@@ -55,45 +40,12 @@ std::string SharedLibrariesOf(const std::string& file)
 
 class WindowModuleTest : public ::testing::Test {
 protected:
-    // Runs program in cwd with the C locale, no display, no Qt platform
-    // named, the settings store in the test's directory and the extra
-    // environment variables.
+    // Runs program in cwd with the extra environment variables (see
+    // RunProgram for the rest of its environment).
     Outcome Run(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                 const std::vector<std::pair<std::string, std::string>>& env = {})
     {
-        const std::string outPath = dir.Path("stdout");
-        const std::string errPath = dir.Path("stderr");
-        const std::string config = dir.Path("config");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            if (::chdir(cwd.c_str()) != 0)
-                ::_exit(126);
-            ::setenv("LC_ALL", "C", 1);
-            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-            ::unsetenv("DISPLAY");
-            ::unsetenv("WAYLAND_DISPLAY");
-            ::unsetenv("QT_QPA_PLATFORM");
-            for (const auto& [name, value] : env)
-                ::setenv(name.c_str(), value.c_str(), 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        Outcome outcome;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
-        return outcome;
+        return RunProgram(program, args, dir.Path(""), cwd, env);
     }
 
     // A copy of the program alone in a directory of its own.
