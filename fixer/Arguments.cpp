@@ -4,9 +4,11 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "fixer/PrintMessage.h"
 #include "utility/StringPrintf.h"
+#include "utility/TerminalText.h"
 
 namespace {
 
@@ -69,13 +71,24 @@ constexpr const char* kUsageText =
     "        n      Number of files fixed or needing fixed.\n"
     "\n";
 
-// Absolute paths begin with '/', so a '/' argument is an option only in the
-// two-character form ("/r", "/?"); anything longer is a path.
+// Absolute paths begin with '/', so a '/' argument is not an option by its
+// first character alone. "/r" and "/?" are options. A longer one is a path
+// only when it has a second '/' or names an existing entry: "/rv" typed for
+// "/r /v" must never fall through as a pattern that matches nothing while the
+// next argument is repaired. A lone "/" is an option word too, since as a
+// path it would be the root of the whole file system.
 bool IsOptionLike(const char* arg)
 {
     if (arg[0] == '-')
         return true;
-    return arg[0] == '/' && arg[1] != '\0' && arg[2] == '\0';
+    if (arg[0] != '/')
+        return false;
+    if (arg[1] == '\0' || arg[2] == '\0')
+        return true;
+    if (std::strchr(arg + 1, '/') != nullptr)
+        return false;
+    struct stat st {};
+    return ::lstat(arg, &st) != 0;
 }
 
 }  // namespace
@@ -125,7 +138,7 @@ int ParseArguments(CFixerRun& run, int argc, const char* const* argv)
             run.verbose = false;
             break;
         case '?': return ShowUsage();
-        default: return ShowUsage("Unknown option: %s", arg);
+        default: return ShowUsage("Unknown option: %s", FileNameForTerminal(arg).c_str());
         }
     }
     if (next >= argc)
@@ -135,7 +148,7 @@ int ParseArguments(CFixerRun& run, int argc, const char* const* argv)
     for (int i = next; i < argc; ++i) {
         // Options are taken only before the first file argument.
         if (i > next && IsOptionLike(argv[i]))
-            return ShowUsage("Unknown argument: %s", argv[i]);
+            return ShowUsage("Unknown argument: %s", FileNameForTerminal(argv[i]).c_str());
         run.fileArguments.emplace_back(argv[i]);
     }
     run.fileArgument = run.fileArguments.front();

@@ -27,7 +27,8 @@ public:
     bool quiet = false;      // /q or /p: list no file at all
     bool progress = false;   // /p: show the spinner
 
-    // +1 for every broken file; -1 after an error without /k, and then it stays.
+    // +1 for every broken file up to kMaxBrokenCount; -1 after an error
+    // without /k, and then it stays.
     std::int32_t exitStatus = 0;
     std::int32_t filesSeen = 0;
     // Never reset between files, so the spinner keeps turning across files.
@@ -41,17 +42,27 @@ public:
     // Every file argument in command-line order, and the one being walked.
     std::vector<std::string> fileArguments;
     std::string fileArgument;
+    // The file being processed: its absolute path for the listing, and the
+    // directory and name it is opened by, so that the kernel resolves the
+    // file the search found rather than a path rebuilt as text.
     std::string currentPath;
+    int currentDirectory = platform::kCurrentDirectory;
+    std::string currentName;
+    bool followLink = true;  // a name typed without wildcards; no entry a search met
 
     CChunkIndexTail chunkIndex;
 
     [[nodiscard]] bool HasWriteAccess() const { return (accessMode & GENERIC_WRITE) != 0; }
 
+    // The exit status is one byte: a count beyond this would wrap to 0 ("all
+    // intact") or reach 255, the code of -1 ("error"). 254 means "254 or more".
+    static constexpr std::int32_t kMaxBrokenCount = 254;
+
     // Counts one broken file. A run that has already failed keeps its -1: a
     // broken file found after an error must not turn the failure into a count.
     void CountBrokenFile()
     {
-        if (exitStatus >= 0)
+        if (exitStatus >= 0 && exitStatus < kMaxBrokenCount)
             ++exitStatus;
     }
 

@@ -12,6 +12,7 @@
 #include "tape/FKT.h"
 #include "utility/ErrorText.h"
 #include "utility/FilePointer.h"
+#include "utility/TerminalText.h"
 
 namespace {
 
@@ -95,6 +96,11 @@ EWalkResult WalkChain(CFixerRun& run)
 
 }  // namespace
 
+void ListFile(const CFixerRun& run, const char* prefix, const char* note)
+{
+    PrintMessage(stdout, "%s%s%s\n", prefix, FileNameForTerminal(run.currentPath).c_str(), note);
+}
+
 void CloseTapeFile(CFixerRun& run)
 {
     run.chunkIndex.RemoveAll();
@@ -104,8 +110,8 @@ void CloseTapeFile(CFixerRun& run)
 void ReportFileError(CFixerRun& run, const char* what)
 {
     run.lastError = platform::GetLastError();
-    PrintMessage(stderr, "** ERROR %s file \"%s\": %s\n", what, run.currentPath.c_str(),
-                 FormatLastError(run.lastError).c_str());
+    PrintMessage(stderr, "** ERROR %s file \"%s\": %s\n", what, FileNameForTerminal(run.currentPath).c_str(),
+                 AnsiForTerminal(FormatLastError(run.lastError)).c_str());
     if (!run.keepGoing)
         run.exitStatus = -1;
 }
@@ -149,15 +155,17 @@ bool ProcessTapeFile(CFixerRun& run)
     CloseTapeFile(run);
 
     run.accessMode = run.readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    if (!run.fileHandle.OpenExclusive(run.currentPath,
-                                      run.readOnly ? platform::Access::Read : platform::Access::ReadWrite)) {
+    if (!run.fileHandle.OpenExclusiveAt(run.currentDirectory, run.currentName,
+                                        run.readOnly ? platform::Access::Read : platform::Access::ReadWrite,
+                                        run.followLink)) {
         run.lastError = platform::GetLastError();
         bool opened = false;
         if (!run.readOnly && run.lastError == platform::kErrorAccessDenied) {
             // Write access refused: the file is still checked, and listed
             // rather than repaired when broken.
             run.accessMode = GENERIC_READ;
-            opened = run.fileHandle.OpenExclusive(run.currentPath, platform::Access::Read);
+            opened = run.fileHandle.OpenExclusiveAt(run.currentDirectory, run.currentName, platform::Access::Read,
+                                                    run.followLink);
         }
         if (!opened) {
             ReportFileError(run, "opening");
@@ -177,7 +185,7 @@ bool ProcessTapeFile(CFixerRun& run)
     if (!RecogniseTape(first, got, &isFakeTape)) {
         // Left untouched, and open until the next file or the end of the run.
         if (run.verbose)
-            PrintMessage(stdout, "%s%s\n", ".. ", run.currentPath.c_str());
+            ListFile(run, ".. ");
         return true;
     }
     run.isFakeTape = isFakeTape;
@@ -199,8 +207,8 @@ bool ProcessTapeFile(CFixerRun& run)
     CloseTapeFile(run);
 
     if (walk == EWalkResult::Broken && !run.quiet)
-        PrintMessage(stdout, "%s%s\n", repaired ? "!! " : "/r ", run.currentPath.c_str());
+        ListFile(run, repaired ? "!! " : "/r ");
     else if (walk == EWalkResult::Intact && run.verbose)
-        PrintMessage(stdout, "%s%s\n", "OK ", run.currentPath.c_str());
+        ListFile(run, "OK ");
     return !repairFailed;
 }

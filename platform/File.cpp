@@ -10,6 +10,8 @@
 
 namespace platform {
 
+static_assert(kCurrentDirectory == AT_FDCWD);
+
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept : m_fd(other.m_fd), m_access(other.m_access) { other.m_fd = -1; }
@@ -27,10 +29,16 @@ File& File::operator=(File&& other) noexcept
 
 bool File::OpenExclusive(const std::string& path, Access access)
 {
+    return OpenExclusiveAt(AT_FDCWD, path, access, true);
+}
+
+bool File::OpenExclusiveAt(int dirFd, const std::string& name, Access access, bool followLink)
+{
     Close();
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
-    const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd = ::open(path.c_str(), flags);
+    const int flags = (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
+                      (followLink ? 0 : O_NOFOLLOW);
+    int fd = ::openat(dirFd, name.c_str(), flags);
     if (fd < 0) {
         SetLastErrorFromErrno(errno);
         return false;

@@ -11,6 +11,9 @@ namespace platform {
 
 enum class Access { Read, ReadWrite };
 
+// The directory descriptor that stands for the current directory (AT_FDCWD).
+inline constexpr int kCurrentDirectory = -100;
+
 enum class SeekMethod { Begin = 0, Current = 1, End = 2 };
 
 class File {
@@ -28,6 +31,10 @@ public:
     // any write permission bit is refused with kErrorAccessDenied even for root,
     // as a read-only attribute would refuse it.
     [[nodiscard]] bool OpenExclusive(const std::string& path, Access access);
+    // The same for the entry `name` of the directory open as dirFd, the name
+    // resolved by the kernel relative to it. Without followLink an entry that
+    // is a symbolic link is refused rather than followed.
+    [[nodiscard]] bool OpenExclusiveAt(int dirFd, const std::string& name, Access access, bool followLink);
 
     [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
     [[nodiscard]] Access GetAccess() const { return m_access; }

@@ -103,7 +103,8 @@ TEST(FixerOpenError, DanglingLinkCannotBeOpened)
 {
     CScratchDir dir;
     ASSERT_EQ(::symlink("nowhere.aws", dir.Path("gone.aws").c_str()), 0);
-    const CFixerResult r = RunFixer({"/v", "*.aws"}, dir.Root());
+    // Named as it is: a search would pass the link by.
+    const CFixerResult r = RunFixer({"/v", "gone.aws"}, dir.Root());
     EXPECT_EQ(r.exitCode, kFailed);
     EXPECT_EQ(r.err, ErrorLine("opening", dir.Path("gone.aws"), kNotFound));
     EXPECT_EQ(r.out, "");

@@ -116,6 +116,31 @@ TEST(FixerExitStatus, CountsBrokenFilesRepairedOrNot)
     }
 }
 
+// The exit status is one byte: a count of broken files that does not fit
+// stays at 254, so that it never reads as 0 (all intact) or 255 (-1, error).
+TEST(FixerExitStatus, CountBeyondAByteStaysAt254)
+{
+    struct Case {
+        int broken;
+        int status;
+    };
+    for (const Case c : {Case{253, 253}, Case{254, 254}, Case{255, 254}, Case{256, 254}, Case{300, 254}}) {
+        CScratchDir dir;
+        std::string listing;
+        for (int i = 0; i < c.broken; ++i) {
+            const std::string name = "t" + std::to_string(1000 + i) + ".aws";
+            dir.Write(name, BrokenTape());
+            listing += "/r " + dir.Path(name) + "\n";
+        }
+        const CFixerResult r = RunFixer({"/r", "*.aws"}, dir.Root());
+        EXPECT_EQ(r.exitCode, c.status) << c.broken;
+        EXPECT_EQ(r.out, listing) << c.broken;
+        EXPECT_EQ(r.err, "") << c.broken;
+        for (const auto& [name, bytes] : dir.Snapshot())
+            EXPECT_EQ(bytes, BrokenTape()) << name;
+    }
+}
+
 TEST(FixerTrace, EveryLineAlsoGoesToTheDebuggerOutput)
 {
     CThreeFiles files;

@@ -63,6 +63,21 @@ bool CScratchDir::Exists(const std::string& relative) const
     return fs::exists(fs::symlink_status(Path(relative), ec));
 }
 
+std::map<std::string, Bytes> CScratchDir::Snapshot() const
+{
+    std::map<std::string, Bytes> tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root)) {
+        const std::string relative = fs::relative(entry.path(), m_root).string();
+        if (entry.is_symlink())
+            tree[relative] = TextBytes("-> " + fs::read_symlink(entry.path()).string());
+        else if (entry.is_directory())
+            tree[relative] = TextBytes("/");
+        else
+            tree[relative] = Read(relative);
+    }
+    return tree;
+}
+
 Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 Bytes Concat(Bytes a, const Bytes& b)

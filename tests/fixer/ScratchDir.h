@@ -2,6 +2,7 @@
 // A temporary directory for one test, removed with everything in it.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     std::string MakeDir(const std::string& relative) const;
     [[nodiscard]] Bytes Read(const std::string& relative) const;
     [[nodiscard]] bool Exists(const std::string& relative) const;
+    // Every entry of the tree by relative path: a file's bytes, a symbolic
+    // link's target text after "-> ", a directory as "/" (links not followed).
+    [[nodiscard]] std::map<std::string, Bytes> Snapshot() const;
 
 private:
     std::string m_root;

@@ -130,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineError{"TwoLettersInOneOption", {"-rk", "a.aws"}, "Unknown option: -rk"},
                       CommandLineError{"LoneDash", {"-", "a.aws"}, "Unknown option: -"},
                       CommandLineError{"DoubleDash", {"/r", "--", "a.aws"}, "Unknown option: --"},
+                      // "/r /v" typed as one word names no file and must not let a.aws be repaired.
+                      CommandLineError{"SlashWord", {"/rv", "a.aws"}, "Unknown option: /rv"},
+                      CommandLineError{"SlashWordAlone", {"/rk"}, "Unknown option: /rk"},
+                      CommandLineError{"SlashWordAfterOption", {"/r", "/Rv", "a.aws"}, "Unknown option: /Rv"},
+                      CommandLineError{"LoneSlash", {"/", "a.aws"}, "Unknown option: /"},
+                      CommandLineError{"LoneSlashWithSubdirs", {"/s", "/"}, "Unknown option: /"},
+                      CommandLineError{"SlashWordAfterFile", {"a.aws", "/rv"}, "Unknown argument: /rv"},
                       CommandLineError{"OnlyOptions", {"/r"}, "Missing 'file' argument"},
                       CommandLineError{"OnlyOutputOptions", {"-v", "-q"}, "Missing 'file' argument"},
                       CommandLineError{"SlashOptionAfterFile", {"a.aws", "/r"}, "Unknown argument: /r"},
@@ -154,20 +161,22 @@ TEST(FixerUsage, OptionLettersIgnoreCase)
     EXPECT_EQ(dir.Read("a.aws"), broken);
 }
 
-// An argument beginning with '/' is an option only as two characters; any
-// other is a path, whether or not it names anything.
-TEST(FixerUsage, LongerSlashArgumentsArePaths)
+// An argument beginning with '/' and longer than two characters is a path
+// when it holds a second '/' or names an existing entry; otherwise it is an
+// option word (the table above).
+TEST(FixerUsage, SlashArgumentsThatCanBePathsArePaths)
 {
     CScratchDir dir;
     const Bytes broken = BrokenTape();
     dir.Write("a.aws", broken);
+    // Paths that match nothing, and /tmp, a directory without /s: no file, no error.
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"/rk"}, {"/"}, {"/r", "/no/such/dir/*.aws"}, {"/r", "/rk", "a.aws"}}) {
+             {"/r", "/no/such/dir/*.aws"}, {"/r", "//rv"}, {"/r", "/tmp"}, {"/r", "a.aws", "/no/such/dir"}}) {
         const CFixerResult r = RunFixer(args, dir.Root());
-        const bool namesA = args.back() == "a.aws";
-        EXPECT_EQ(r.exitCode, namesA ? 1 : 0) << args.back();
-        EXPECT_EQ(r.out, namesA ? "/r " + dir.Path("a.aws") + "\n" : "") << args.back();
-        EXPECT_EQ(r.err, "") << args.back();
+        const bool namesA = args[1] == "a.aws";
+        EXPECT_EQ(r.exitCode, namesA ? 1 : 0) << args[1];
+        EXPECT_EQ(r.out, namesA ? "/r " + dir.Path("a.aws") + "\n" : "") << args[1];
+        EXPECT_EQ(r.err, "") << args[1];
     }
     EXPECT_EQ(dir.Read("a.aws"), broken);
 

@@ -120,7 +120,7 @@ TEST(FixerWalk, MatchingIsCaseSensitive)
     EXPECT_EQ(dir.Read("UPPER.AWS"), BrokenTape());
 }
 
-TEST(FixerWalk, FifosDevicesAndLinksToDirectoriesAreSkipped)
+TEST(FixerWalk, FifosDevicesAndLinksAreSkipped)
 {
     CScratchDir dir;
     WriteBroken(dir, {"real.aws", "sub/inner.aws"});
@@ -129,13 +129,23 @@ TEST(FixerWalk, FifosDevicesAndLinksToDirectoriesAreSkipped)
     // Links back up the tree: following them would never end.
     ASSERT_EQ(::symlink("..", dir.Path("sub/loop.aws").c_str()), 0);
     ASSERT_EQ(::symlink(dir.Root().c_str(), dir.Path("root.aws").c_str()), 0);
-    // A link to a regular file is processed like the file.
+    // A link to a regular file is passed by too: a search takes only what it finds.
     ASSERT_EQ(::symlink("real.aws", dir.Path("to-real.aws").c_str()), 0);
+    const auto skipped = [&](const std::string& name) {
+        return "-- " + dir.Path(name) + "  (symbolic link, not followed)\n";
+    };
 
     const CFixerResult r = RunFixer({"/s", "/v", "*"}, dir.Root());
-    EXPECT_EQ(r.out, Repaired(dir, {"real.aws", "sub/inner.aws"}) + "OK " + dir.Path("to-real.aws") + "\n");
+    EXPECT_EQ(r.out, skipped("null.aws") + "!! " + dir.Path("real.aws") + "\n" + skipped("root.aws") +
+                         "!! " + dir.Path("sub/inner.aws") + "\n" + skipped("sub/loop.aws") + skipped("to-real.aws"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exitCode, 2);
+
+    // Without /v the links are passed by without a word.
+    WriteBroken(dir, {"real.aws"});
+    const CFixerResult plain = RunFixer({"/s", "*"}, dir.Root());
+    EXPECT_EQ(plain.out, Repaired(dir, {"real.aws"}));
+    EXPECT_EQ(plain.exitCode, 1);
 }
 
 TEST(FixerWalk, SeveralFileArgumentsInTheirOrder)
@@ -161,34 +171,94 @@ TEST(FixerWalk, VeryDeepTreeIsWalkedToTheBottom)
     EXPECT_EQ(r.exitCode, 2);
 }
 
-TEST(FixerWalk, TreeDeeperThanAPathCanNameEndsQuietly)
-{
-    // Paths below some depth are longer than the system accepts: those
-    // directories cannot be searched and match nothing; the run still ends.
-    CScratchDir dir;
-    // Built one level at a time through directory descriptors, since the
-    // full path soon becomes too long to use.
-    const std::string name(200, 'n');
-    int at = ::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(at, 0);
-    for (int i = 0; i < 30; ++i) {
-        ASSERT_EQ(::mkdirat(at, name.c_str(), 0755), 0);
-        const int next = ::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
-        ::close(at);
-        ASSERT_GE(next, 0);
-        at = next;
+// A directory held open by descriptor, for trees whose paths are longer than
+// the system lets a path be.
+class CDirFd {
+public:
+    explicit CDirFd(int fd) : m_fd(fd) {}
+    ~CDirFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    const Bytes broken = BrokenTape();
-    const int fd = ::openat(at, "lost.aws", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::close(at);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, broken.data(), broken.size()), static_cast<ssize_t>(broken.size()));
-    ::close(fd);
-    WriteBroken(dir, {"top.aws"});
+    CDirFd(const CDirFd&) = delete;
+    CDirFd& operator=(const CDirFd&) = delete;
+    // Makes (when asked) and enters the subdirectory name.
+    void Enter(const std::string& name, bool make)
+    {
+        if (make) {
+            ASSERT_EQ(::mkdirat(m_fd, name.c_str(), 0755), 0);
+        }
+        const int next = ::openat(m_fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(next, 0);
+        ::close(m_fd);
+        m_fd = next;
+    }
+    void Write(const std::string& name, const Bytes& bytes) const
+    {
+        const int fd = ::openat(m_fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+    }
+    [[nodiscard]] Bytes Read(const std::string& name) const
+    {
+        Bytes bytes(1 << 16);
+        const int fd = ::openat(m_fd, name.c_str(), O_RDONLY);
+        if (fd < 0)
+            return {};
+        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+        ::close(fd);
+        bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return bytes;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST(FixerWalk, TreeDeeperThanAPathCanNameIsWalkedToTheBottom)
+{
+    // 30 levels of 200-character names: the paths below the 20th level are
+    // longer than the 4096 bytes a path may have. Files after the subdirectory
+    // at the top and half-way down show that the walk climbs back to them.
+    CScratchDir dir;
+    const std::string name(200, 'n');
+    constexpr int kLevels = 30;
+    WriteBroken(dir, {"a.aws", "z.aws"});
+    std::string path = dir.Root();
+    std::string midPath, bottomPath;
+    {
+        CDirFd at(::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY));
+        for (int i = 0; i < kLevels; ++i) {
+            at.Enter(name, true);
+            path += "/" + name;
+            if (i == kLevels / 2) {
+                at.Write("zz.aws", BrokenTape());
+                midPath = path + "/zz.aws";
+            }
+        }
+        at.Write("lost.aws", BrokenTape());
+        bottomPath = path + "/lost.aws";
+    }
+    ASSERT_GT(bottomPath.size(), 4096u);
 
     const CFixerResult r = RunFixer({"/s", "*"}, dir.Root());
-    EXPECT_EQ(r.out, Repaired(dir, {"top.aws"}));
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "!! " + dir.Path("a.aws") + "\n!! " + bottomPath + "\n!! " + midPath + "\n!! " +
+                         dir.Path("z.aws") + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 4);
+
+    CDirFd at(::open(dir.Root().c_str(), O_RDONLY | O_DIRECTORY));
+    EXPECT_EQ(at.Read("a.aws"), IntactTape());
+    EXPECT_EQ(at.Read("z.aws"), IntactTape());
+    for (int i = 0; i < kLevels; ++i) {
+        at.Enter(name, false);
+        if (i == kLevels / 2) {
+            EXPECT_EQ(at.Read("zz.aws"), IntactTape());
+        }
+    }
+    EXPECT_EQ(at.Read("lost.aws"), IntactTape());
 }
 
 }  // namespace

@@ -26,7 +26,13 @@ add_tape ascii --format aws --ascii
 TAPE_DESCRIPTION='blocks 3x100 pattern; tm; block 80 text; tm; tm'
 add_tape fkt --format fkt
 
-# The fuzz target writes its scratch image under /dev/shm; -rss_limit_mb
-# guards against a leak turning into a hang.
-"$build/bin/listing_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=2048 \
+# The fuzz target writes each input as a scratch image into a directory of
+# this run under /dev/shm, removed however the run ends (a crash skips the
+# target's own clean-up). -rss_limit_mb guards against a leak
+# turning into a hang.
+shm=/dev/shm
+[ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+scratch=$(mktemp -d "$shm/ordavis-fuzz-XXXXXX")
+trap 'rm -rf -- "$scratch"' EXIT
+ORDAVIS_FUZZ_SCRATCH=$scratch "$build/bin/listing_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=2048 \
   -print_final_stats=1

@@ -85,23 +85,24 @@ TEST_F(FindFilesTest, GivesMatchingEntriesSortedWithAbsolutePaths)
         EXPECT_EQ(e.path, dir / e.name);
 }
 
-TEST_F(FindFilesTest, FlagsDirectoriesAndSystemEntries)
+TEST_F(FindFilesTest, ClassesEntriesAndFollowsNoLinkInASearch)
 {
+    ASSERT_EQ(::symlink("a.aws", (dir / "to-a.aws").c_str()), 0);
     const auto found = platform::FindFiles(dir / "*");
-    const auto& file = Entry(found, "a.aws");
-    EXPECT_FALSE(file.isDirectory);
-    EXPECT_FALSE(file.isSystem);
-    const auto& sub = Entry(found, "sub");
-    EXPECT_TRUE(sub.isDirectory);
-    EXPECT_FALSE(sub.isSystem);
-    const auto& fifo = Entry(found, "pipe.aws");
-    EXPECT_FALSE(fifo.isDirectory);
-    EXPECT_TRUE(fifo.isSystem);
-    // A link to a directory must not be followed by a recursive walk.
-    const auto& link = Entry(found, "link.aws");
-    EXPECT_FALSE(link.isDirectory);
-    EXPECT_TRUE(link.isSystem);
-    EXPECT_EQ(found.size(), 9u);
+    using platform::EEntryKind;
+    EXPECT_EQ(Entry(found, "a.aws").kind, EEntryKind::File);
+    EXPECT_EQ(Entry(found, "sub").kind, EEntryKind::Directory);
+    EXPECT_EQ(Entry(found, "pipe.aws").kind, EEntryKind::Other);
+    // A search follows no link, to a directory or to a file.
+    EXPECT_EQ(Entry(found, "link.aws").kind, EEntryKind::SymbolicLink);
+    EXPECT_EQ(Entry(found, "to-a.aws").kind, EEntryKind::SymbolicLink);
+    EXPECT_EQ(found.size(), 10u);
+
+    // A name without wildcards is followed to a file, never into a directory.
+    const auto named = platform::FindFiles(dir / "to-a.aws");
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].kind, EEntryKind::File);
+    EXPECT_EQ(platform::FindFiles(dir / "link.aws").at(0).kind, EEntryKind::SymbolicLink);
 }
 
 TEST_F(FindFilesTest, SearchesTheDirectoryThePatternNames)
@@ -131,6 +132,40 @@ TEST_F(FindFilesTest, NothingMatchesGivesNothing)
     EXPECT_TRUE(platform::FindFiles(dir / "missing/*.aws").empty());
     EXPECT_TRUE(platform::FindFiles(dir / "A.AWS").empty());
     EXPECT_TRUE(platform::FindFiles(dir.Path() + "/").empty());
+}
+
+TEST_F(FindFilesTest, DotDotAfterALinkIsResolvedByTheKernel)
+{
+    // deep/up is a link to sub/inner: deep/up/.. is sub, not deep.
+    std::filesystem::create_directories(dir / "sub/inner");
+    std::filesystem::create_directory(dir / "deep");
+    ASSERT_EQ(::symlink("../sub/inner", (dir / "deep/up").c_str()), 0);
+    const auto found = platform::FindFiles(dir / "deep/up/../*.het");
+    ASSERT_EQ(Names(found), std::vector<std::string>{"y.het"});
+    EXPECT_EQ(found[0].path, dir / "sub/y.het");
+    EXPECT_EQ(platform::DisplayDirectory(dir / "deep/up/.."), dir / "sub");
+    EXPECT_EQ(platform::DisplayDirectory(dir / "deep/up/."), dir / "sub/inner");
+    // Without "." or ".." the path stays as typed, links and all.
+    EXPECT_EQ(platform::DisplayDirectory(dir / "deep//up/"), dir / "deep/up");
+}
+
+TEST_F(FindFilesTest, OpenDirectoryClimbsBackOnlyToTheDirectoryItLeft)
+{
+    platform::OpenDirectory top;
+    ASSERT_TRUE(top.Open(dir.Path()));
+    platform::OpenDirectory child;
+    ASSERT_TRUE(child.OpenChild(top, "sub"));
+    EXPECT_EQ(Names(platform::FindFiles(child, "shown", "*.aws", false)), std::vector<std::string>{"x.aws"});
+    EXPECT_EQ(platform::FindFiles(child, "shown", "*.aws", false).at(0).path, "shown/x.aws");
+    // Never into a directory through a link.
+    platform::OpenDirectory viaLink;
+    EXPECT_FALSE(viaLink.OpenChild(top, "link.aws"));
+
+    platform::OpenDirectory parent;
+    EXPECT_FALSE(parent.OpenParent(child, child.Id()));
+    EXPECT_FALSE(parent.IsOpen());
+    ASSERT_TRUE(parent.OpenParent(child, top.Id()));
+    EXPECT_EQ(parent.Id(), top.Id());
 }
 
 TEST(SplitPattern, SeparatesDirectoryAndName)
