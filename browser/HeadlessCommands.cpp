@@ -12,42 +12,26 @@
 #include "tape/BlockDetails.h"
 #include "tape/BlockListing.h"
 #include "tape/TapeSummary.h"
+#include "utility/TerminalText.h"
 
 namespace {
 
 // The reports are made with "\r\n" line ends, as the window shows them; on
-// standard output each becomes "\n". Done in place: a report can be hundreds
-// of megabytes.
-void WriteReport(std::FILE* out, std::string text)
-{
-    char* write = text.data();
-    const char* read = text.data();
-    const char* const end = read + text.size();
-    while (read < end) {
-        const auto* cr = static_cast<const char*>(std::memchr(read, '\r', static_cast<std::size_t>(end - read)));
-        const char* stop = cr != nullptr ? cr : end;
-        std::memmove(write, read, static_cast<std::size_t>(stop - read));
-        write += stop - read;
-        read = stop;
-        if (cr != nullptr) {
-            if (cr + 1 == end || cr[1] != '\n')
-                *write++ = '\r';
-            ++read;
-        }
-    }
-    std::fwrite(text.data(), 1, static_cast<std::size_t>(write - text.data()), out);
-}
+// standard output each becomes "\n", and the text is UTF-8 with its control
+// characters shown.
+void WriteReport(std::FILE* out, const std::string& text) { WriteLocalForTerminal(out, text, ELineEnds::CrLf); }
 
 void WriteList(std::FILE* out, const CBlockListing& listing)
 {
     const CLocale& locale = ProgramLocale();
     std::string line;
     for (std::int32_t row = 0; row < listing.RowCount(); ++row) {
-        line = listing.ColumnText(row, CBlockListing::colFile, locale);
+        line.clear();
+        AppendLocalForTerminal(line, listing.ColumnText(row, CBlockListing::colFile, locale));
         line += '\t';
-        line += listing.ColumnText(row, CBlockListing::colBlock, locale);
+        AppendLocalForTerminal(line, listing.ColumnText(row, CBlockListing::colBlock, locale));
         line += '\t';
-        line += listing.ColumnText(row, CBlockListing::colBytes, locale);
+        AppendLocalForTerminal(line, listing.ColumnText(row, CBlockListing::colBytes, locale));
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), out);
     }
@@ -138,7 +122,8 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
 {
     const CHeadlessCommand command = ParseHeadlessCommandLine(args);
     if (!command.error.empty()) {
-        std::fprintf(streams.err, "Ordavis64: %s\n\n%s", command.error.c_str(), HeadlessUsageText().c_str());
+        std::fprintf(streams.err, "Ordavis64: %s\n\n%s", LocalForTerminal(command.error).c_str(),
+                     HeadlessUsageText().c_str());
         return kExitBadCommandLine;
     }
     if (command.kind == CHeadlessCommand::EKind::Help) {
@@ -147,7 +132,9 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
     }
 
     CTerminalLine line(streams.err, streams.progressLine);
-    CTerminalMessageSink sink(streams.err, line);
+    // The image's name appears in messages: shown whole, a line end in it
+    // included, so that it cannot forge a line of its own.
+    CTerminalMessageSink sink(streams.err, line, command.image);
     CTerminalProgressFactory terminalProgress(line, true);
     const CInterruptCancel interrupt;
     COrdavisDoc doc(settings, sink, progress != nullptr ? progress : &terminalProgress);
@@ -160,7 +147,7 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
 
     switch (command.kind) {
     case CHeadlessCommand::EKind::Summary:
-        WriteReport(streams.out, TapeSummaryText(doc, listing));
+        WriteReport(streams.out, TapeSummaryText(doc, listing, ProgramLocale(), EReportTarget::Terminal));
         break;
     case CHeadlessCommand::EKind::List:
         WriteList(streams.out, listing);
@@ -172,7 +159,8 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
             return kExitBadCommandLine;
         }
         const std::uint32_t length = LoadedBlockLength(doc, listing.RowChunk(command.row));
-        WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length));
+        WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length, ProgramLocale(), ProgramLocale(),
+                                                  EReportTarget::Terminal));
         break;
     }
     default:

@@ -23,4 +23,5 @@ private:
     std::FILE* m_stream;
     bool m_bEnabled;
     std::string m_text;  // what the line shows now; empty when cleared
+    std::size_t m_nColumns = 0;  // the characters it takes on the terminal
 };

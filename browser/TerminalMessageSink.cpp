@@ -1,11 +1,23 @@
 #include "browser/TerminalMessageSink.h"
 
+#include "utility/TerminalText.h"
+
 void CTerminalMessageSink::ShowMessage(EMessageIcon /*icon*/, const std::string& caption, const std::string& text)
 {
     // The progress line comes back with the next percentage.
     const std::string shown = m_line.Text();
     m_line.Clear();
-    std::fprintf(m_stream, "%s\n%s\n", caption.c_str(), text.c_str());
+    std::string shownText;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t at = m_name.empty() ? std::string::npos : text.find(m_name, from);
+        AppendLocalForTerminal(shownText, std::string_view(text).substr(from, at - from), ELineEnds::Lf);
+        if (at == std::string::npos)
+            break;
+        AppendLocalForTerminal(shownText, m_name);
+        from = at + m_name.size();
+    }
+    std::fprintf(m_stream, "%s\n%s\n", LocalForTerminal(caption).c_str(), shownText.c_str());
     std::fflush(m_stream);
     m_line.Show(shown);
 }

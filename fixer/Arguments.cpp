@@ -138,7 +138,7 @@ int ParseArguments(CFixerRun& run, int argc, const char* const* argv)
             run.verbose = false;
             break;
         case '?': return ShowUsage();
-        default: return ShowUsage("Unknown option: %s", FileNameForTerminal(arg).c_str());
+        default: return ShowUsage("Unknown option: %s", LocalForTerminal(arg).c_str());
         }
     }
     if (next >= argc)
@@ -148,7 +148,7 @@ int ParseArguments(CFixerRun& run, int argc, const char* const* argv)
     for (int i = next; i < argc; ++i) {
         // Options are taken only before the first file argument.
         if (i > next && IsOptionLike(argv[i]))
-            return ShowUsage("Unknown argument: %s", FileNameForTerminal(argv[i]).c_str());
+            return ShowUsage("Unknown argument: %s", LocalForTerminal(argv[i]).c_str());
         run.fileArguments.emplace_back(argv[i]);
     }
     run.fileArgument = run.fileArguments.front();

@@ -98,7 +98,7 @@ EWalkResult WalkChain(CFixerRun& run)
 
 void ListFile(const CFixerRun& run, const char* prefix, const char* note)
 {
-    PrintMessage(stdout, "%s%s%s\n", prefix, FileNameForTerminal(run.currentPath).c_str(), note);
+    PrintMessage(stdout, "%s%s%s\n", prefix, LocalForTerminal(run.currentPath).c_str(), note);
 }
 
 void CloseTapeFile(CFixerRun& run)
@@ -110,7 +110,7 @@ void CloseTapeFile(CFixerRun& run)
 void ReportFileError(CFixerRun& run, const char* what)
 {
     run.lastError = platform::GetLastError();
-    PrintMessage(stderr, "** ERROR %s file \"%s\": %s\n", what, FileNameForTerminal(run.currentPath).c_str(),
+    PrintMessage(stderr, "** ERROR %s file \"%s\": %s\n", what, LocalForTerminal(run.currentPath).c_str(),
                  AnsiForTerminal(FormatLastError(run.lastError)).c_str());
     if (!run.keepGoing)
         run.exitStatus = -1;

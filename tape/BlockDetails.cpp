@@ -75,7 +75,8 @@ std::uint32_t LoadedBlockLength(COrdavisDoc& doc, std::int32_t chunk)
 }
 
 std::string BlockDetailsText(COrdavisDoc& doc, const CBlockListing& listing, std::int32_t row,
-                             std::uint32_t blockLength, const CLocale& locale, const CLocale& offsetLocale)
+                             std::uint32_t blockLength, const CLocale& locale, const CLocale& offsetLocale,
+                             EReportTarget target)
 {
     if (row < 0 || row >= listing.RowCount())
         return {};
@@ -111,5 +112,6 @@ std::string BlockDetailsText(COrdavisDoc& doc, const CBlockListing& listing, std
                              offsetLocale.FormatNumber(chunk.m_nOffset).c_str(), static_cast<unsigned>(offset >> 32),
                              static_cast<unsigned>(offset & 0xFFFFFFFFu), HeaderSection(hdr, locale).c_str());
     }
-    return StringPrintf("%s\r\n\r\n%s\r\n%s\r\n", doc.GetPathName().c_str(), heading.c_str(), body.c_str());
+    return StringPrintf("%s\r\n\r\n%s\r\n%s\r\n", ReportNameText(doc.GetPathName(), target).c_str(), heading.c_str(),
+                        body.c_str());
 }

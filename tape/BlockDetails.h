@@ -9,6 +9,7 @@
 #include <string>
 
 #include "utility/Locale.h"
+#include "utility/TerminalText.h"
 
 class COrdavisDoc;
 class CBlockListing;
@@ -23,11 +24,12 @@ class CChunkHdr;
 
 // The report for list row `row` (its chunk and column texts come from the
 // listing) with the block list's copy of the block being blockLength bytes
-// long. Lengths use locale; the file offsets use offsetLocale. An empty text
-// for a row out of range.
+// long. Lengths use locale; the file offsets use offsetLocale; the image's
+// name is set in for target. An empty text for a row out of range.
 [[nodiscard]] std::string BlockDetailsText(COrdavisDoc& doc, const CBlockListing& listing, std::int32_t row,
                                            std::uint32_t blockLength, const CLocale& locale = ProgramLocale(),
-                                           const CLocale& offsetLocale = ProgramLocale());
+                                           const CLocale& offsetLocale = ProgramLocale(),
+                                           EReportTarget target = EReportTarget::Window);
 
 // The flags of one header in words ("BeginningOfBlock EndOfBlock ZLIB "), or
 // "(none)".

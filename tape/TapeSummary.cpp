@@ -192,8 +192,11 @@ struct Writer {
     FastNumbers numbers;
     PercentageMemo overheadShare;
     PercentageMemo sizeShare;
+    EReportTarget target;
 
-    Writer(std::string& text, const CLocale& loc) : out(text), locale(loc), numbers(loc) {}
+    Writer(std::string& text, const CLocale& loc, EReportTarget to) : out(text), locale(loc), numbers(loc), target(to) {}
+
+    [[nodiscard]] std::string Label(const std::string& text) const { return ReportLabelText(text, target); }
 
     void Number(std::int64_t value, std::size_t width = 17) { numbers.AppendPadded(out, value, width); }
 
@@ -218,22 +221,22 @@ struct Writer {
         out += "\r\n\r\n";
         if (!stats.m_strLabel1.empty() || !stats.m_strLabel2.empty()) {
             out += "    ";
-            AppendPaddedText(out, stats.m_strLabel1, 0);
+            AppendPaddedText(out, Label(stats.m_strLabel1), 0);
             out += "\r\n    ";
-            AppendPaddedText(out, stats.m_strLabel2, 0);
+            AppendPaddedText(out, Label(stats.m_strLabel2), 0);
             out += "\r\n\r\n";
             return;
         }
         if (!StartsWith(previous.m_strLabel1, "HDR1"))
             return;
         out += "    File Id:              ";
-        AppendPaddedText(out, Trim(Mid(previous.m_strLabel1, 4, 17)), 17);
+        AppendPaddedText(out, Label(Trim(Mid(previous.m_strLabel1, 4, 17))), 17);
         out += "\r\n";
         if (StartsWith(previous.m_strLabel2, "HDR2")) {
             out += "    Job Name:             ";
-            AppendPaddedText(out, Trim(Mid(previous.m_strLabel2, 17, 8)), 17);
+            AppendPaddedText(out, Label(Trim(Mid(previous.m_strLabel2, 17, 8))), 17);
             out += "\r\n    Step Name:            ";
-            AppendPaddedText(out, Trim(Mid(previous.m_strLabel2, 26, 8)), 17);
+            AppendPaddedText(out, Label(Trim(Mid(previous.m_strLabel2, 26, 8))), 17);
             out += "\r\n";
         }
         out += "\r\n";
@@ -290,22 +293,23 @@ void AdviseHugePages(std::string& text)
 
 }  // namespace
 
-std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale)
+std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
+                            EReportTarget target)
 {
     const bool damaged = doc.HasErrors();
     const std::string compression = CompressionName(doc);
     const std::string formatText = doc.IsFakeTape()      ? std::string("Flex FakeTape")
                                    : compression.empty() ? std::string("uncompressed")
                                                          : compression + " compressed";
-    const std::string& path = doc.GetPathName();
-    const std::string serial = VolumeSerial(doc);
+    const std::string path = ReportNameText(doc.GetPathName(), target);
+    const std::string serial = ReportLabelText(VolumeSerial(doc), target);
 
     std::string text = StringPrintf("Tape Summary for %s%s file%c%s\"%s\"...", damaged ? "damaged " : "",
                                     formatText.c_str(), ':', path.size() <= 40 ? " " : "\r\n\r\n  ", path.c_str());
     std::string separator = "  " + std::string(80, '-');
     if (!doc.m_strVolLabel.empty()) {
         text += StringPrintf("\r\n\r\nStandard Labeled Volume: \"%s\"\r\n\r\n  %s", serial.c_str(),
-                             doc.m_strVolLabel.c_str());
+                             ReportLabelText(doc.m_strVolLabel, target).c_str());
         separator += std::string(9, '-');
     }
     text += "\r\n\r\n" + separator + "\r\n\r\n";
@@ -314,7 +318,7 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     // a tape of a million files from copying its report as it grows.
     text.reserve(text.size() + 300 * static_cast<std::size_t>(std::max(0, doc.GetFileCount())) + 1024);
     AdviseHugePages(text);
-    Writer writer(text, locale);
+    Writer writer(text, locale, target);
     Figures totals;
     const CFileStats none;
     const CFileStats* previous = &none;

@@ -3,17 +3,20 @@
 // volume label, one section per physical file with labels and sizes, and the
 // volume totals with the overhead of headers and compression. A pure function
 // of the document's tables and the listing's labeled-file list. Lines end with
-// "\r\n".
+// "\r\n". For a terminal, labels and the image's name are set in as it shows
+// them (see EReportTarget).
 
 #include <string>
 
 #include "utility/Locale.h"
+#include "utility/TerminalText.h"
 
 class COrdavisDoc;
 class CBlockListing;
 
 [[nodiscard]] std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing,
-                                          const CLocale& locale = ProgramLocale());
+                                          const CLocale& locale = ProgramLocale(),
+                                          EReportTarget target = EReportTarget::Window);
 
 // The report window's title: " File "NAME.EXT" Summary" or
 // " Volume "SERIAL" Summary", with "             ** DAMAGED! **" after it for

@@ -1,5 +1,6 @@
 #include "utility/TerminalText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -98,28 +99,37 @@ std::size_t Utf8Sequence(std::string_view text, char32_t* c)
     return length;
 }
 
-}  // namespace
-
-void AppendAnsiForTerminal(std::string& out, std::string_view ansi, ELineEnds lineEnds)
+// The one conversion loop; utf8First reads well-formed UTF-8 as such before
+// falling back to Windows-1252.
+void Append(std::string& out, std::string_view text, ELineEnds lineEnds, bool utf8First)
 {
     const CAnsiTable& table = AnsiTable();
     std::size_t i = 0;
-    while (i < ansi.size()) {
+    while (i < text.size()) {
         // Runs of plain characters, most of any report, go in one piece.
         std::size_t run = i;
-        while (run < ansi.size() && IsPlainAscii(static_cast<unsigned char>(ansi[run])))
+        while (run < text.size() && IsPlainAscii(static_cast<unsigned char>(text[run])))
             ++run;
-        out.append(ansi.data() + i, run - i);
+        out.append(text.data() + i, run - i);
         i = run;
-        if (i == ansi.size())
+        if (i == text.size())
             break;
-        const char c = ansi[i];
+        const char c = text[i];
+        char32_t code = 0;
+        std::size_t length = 0;
         if (c == '\n' && lineEnds == ELineEnds::Lf) {
             out += '\n';
             ++i;
-        } else if (c == '\r' && lineEnds == ELineEnds::CrLf && i + 1 < ansi.size() && ansi[i + 1] == '\n') {
+        } else if (c == '\r' && lineEnds == ELineEnds::CrLf && i + 1 < text.size() && text[i + 1] == '\n') {
             out += '\n';
             i += 2;
+        } else if (utf8First && static_cast<unsigned char>(c) >= 0x80 &&
+                   (length = Utf8Sequence(text.substr(i), &code)) != 0) {
+            if (IsControl(code))
+                AppendStandIn(out, code);
+            else
+                out.append(text.data() + i, length);
+            i += length;
         } else {
             out += table.text[static_cast<unsigned char>(c)];
             ++i;
@@ -127,50 +137,48 @@ void AppendAnsiForTerminal(std::string& out, std::string_view ansi, ELineEnds li
     }
 }
 
+}  // namespace
+
+void AppendAnsiForTerminal(std::string& out, std::string_view ansi, ELineEnds lineEnds)
+{
+    Append(out, ansi, lineEnds, false);
+}
+
 std::string AnsiForTerminal(std::string_view ansi, ELineEnds lineEnds)
 {
     std::string out;
     out.reserve(ansi.size());
-    AppendAnsiForTerminal(out, ansi, lineEnds);
+    Append(out, ansi, lineEnds, false);
     return out;
 }
 
-std::string FileNameForTerminal(std::string_view name)
+void AppendLocalForTerminal(std::string& out, std::string_view text, ELineEnds lineEnds)
 {
-    const CAnsiTable& table = AnsiTable();
+    Append(out, text, lineEnds, true);
+}
+
+std::string LocalForTerminal(std::string_view text, ELineEnds lineEnds)
+{
     std::string out;
-    out.reserve(name.size());
-    std::size_t i = 0;
-    while (i < name.size()) {
-        char32_t c = 0;
-        const std::size_t length = static_cast<unsigned char>(name[i]) >= 0x80 ? Utf8Sequence(name.substr(i), &c) : 0;
-        if (length == 0) {
-            out += table.text[static_cast<unsigned char>(name[i])];
-            ++i;
-        } else if (IsControl(c)) {
-            AppendStandIn(out, c);
-            i += length;
-        } else {
-            out.append(name.data() + i, length);
-            i += length;
-        }
-    }
+    out.reserve(text.size());
+    Append(out, text, lineEnds, true);
     return out;
 }
 
-std::string ShowControlCharacters(std::string_view ansi)
+void WriteLocalForTerminal(std::FILE* stream, std::string_view text, ELineEnds lineEnds)
 {
-    const std::array<char16_t, 256>& page = CodePageTable(kCodePage1252);
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out;
-    out.reserve(ansi.size());
-    for (const char c : ansi) {
-        const char16_t u = page[static_cast<unsigned char>(c)];
-        if (IsControl(u))
-            AppendStandIn(out, u);
-        else
-            out += c;
+    while (!text.empty()) {
+        std::size_t take = std::min(kPiece, text.size());
+        // A piece never ends inside a line end or a UTF-8 sequence.
+        while (take < text.size() && (text[take - 1] == '\r' || (static_cast<unsigned char>(text[take]) & 0xC0) == 0x80))
+            ++take;
+        out.clear();
+        Append(out, text.substr(0, take), lineEnds, true);
+        std::fwrite(out.data(), 1, out.size(), stream);
+        text.remove_prefix(take);
     }
-    return out;
 }
 
 std::size_t TerminalColumns(std::string_view utf8)
@@ -179,4 +187,14 @@ std::size_t TerminalColumns(std::string_view utf8)
     for (const char c : utf8)
         columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
     return columns;
+}
+
+std::string ReportLabelText(std::string_view label, EReportTarget target)
+{
+    return target == EReportTarget::Window ? std::string(label) : AnsiForTerminal(label);
+}
+
+std::string ReportNameText(std::string_view name, EReportTarget target)
+{
+    return target == EReportTarget::Window ? std::string(name) : LocalForTerminal(name);
 }

@@ -12,6 +12,7 @@
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D); 0x9B is the character U+203A there.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -22,19 +23,27 @@ enum class ELineEnds {
     CrLf   // "\r\n", written as "\n"; a CR or LF on its own is shown
 };
 
-// Appends Windows-1252 text as UTF-8 with stand-ins.
+// Windows-1252 text (a tape label) as UTF-8 with stand-ins.
 void AppendAnsiForTerminal(std::string& out, std::string_view ansi, ELineEnds lineEnds = ELineEnds::None);
 [[nodiscard]] std::string AnsiForTerminal(std::string_view ansi, ELineEnds lineEnds = ELineEnds::None);
 
-// A file name as the system holds it: well-formed UTF-8 kept (the system's
-// names are UTF-8), any other byte read as Windows-1252; no line ends.
-[[nodiscard]] std::string FileNameForTerminal(std::string_view name);
-
-// Windows-1252 text still in Windows-1252, with its control characters as
-// the same stand-ins: for text from outside the program (labels, names) that
-// is set into a report whose own line ends must stay recognisable.
-[[nodiscard]] std::string ShowControlCharacters(std::string_view ansi);
+// Text in the system's own encoding: well-formed UTF-8 kept (file names,
+// the locale's digit group separators), any other byte read as
+// Windows-1252; with stand-ins.
+void AppendLocalForTerminal(std::string& out, std::string_view text, ELineEnds lineEnds = ELineEnds::None);
+[[nodiscard]] std::string LocalForTerminal(std::string_view text, ELineEnds lineEnds = ELineEnds::None);
+// The same, written to a stream a piece at a time: a report can be hundreds
+// of megabytes.
+void WriteLocalForTerminal(std::FILE* stream, std::string_view text, ELineEnds lineEnds);
 
 // The number of characters in UTF-8 text: the columns it takes on a terminal
 // when none is wide.
 [[nodiscard]] std::size_t TerminalColumns(std::string_view utf8);
+
+// Where a report goes. For the window it keeps the bytes it was given; for a
+// terminal the text that comes from outside the program (labels, the image's
+// name) is set in already shown, so that a line end inside a label stays
+// apart from the report's own.
+enum class EReportTarget { Window, Terminal };
+[[nodiscard]] std::string ReportLabelText(std::string_view label, EReportTarget target);
+[[nodiscard]] std::string ReportNameText(std::string_view name, EReportTarget target);

@@ -150,9 +150,11 @@ TEST_F(HeadlessTest, SummaryPrintsTheReportWithPlainLineEnds)
     EXPECT_EQ(Run({"--summary", path}), kExitOk);
 
     ASSERT_TRUE(OpenAndList(Build(plan), "tape.het"));
-    EXPECT_EQ(out.Text(), WithPlainLineEnds(TapeSummaryText(Doc(), listing)));
+    EXPECT_EQ(out.Text(), WithPlainLineEnds(TapeSummaryText(Doc(), listing, ProgramLocale(), EReportTarget::Terminal)));
     EXPECT_NE(out.Text().find("    Total Logical Files:                  1\n"), std::string::npos);
-    EXPECT_NE(out.Text().find("OWN\rER"), std::string::npos);
+    // The label's own carriage return is shown, not obeyed.
+    EXPECT_NE(out.Text().find("OWN^MER"), std::string::npos);
+    EXPECT_EQ(out.Text().find('\r'), std::string::npos);
     EXPECT_EQ(err.Text(), "");
 }
 
@@ -352,6 +354,27 @@ TEST(TerminalMessageSinkTest, ClearsTheProgressLineBeforeTheMessage)
     line.Show("ab 1%");
     sink.ShowMessage(EMessageIcon::Warning, "  *WARNING*", "Two\nlines");
     EXPECT_EQ(stream.Text(), "\rab 1%\r     \r  *WARNING*\nTwo\nlines\n\rab 1%");
+}
+
+TEST(TerminalMessageSinkTest, ShowsControlsAndTheNameWhole)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), false);
+    CTerminalMessageSink sink(stream.Get(), line, "a\nb\x1b.aws");
+    sink.ShowMessage(EMessageIcon::Error, "  ERROR\x07", "File:\n\"a\nb\x1b.aws\"\r\n\xe9 \"a\nb\x1b.aws\"");
+    EXPECT_EQ(stream.Text(), "  ERROR^G\nFile:\n\"a^Jb^[.aws\"^M\n\xc3\xa9 \"a^Jb^[.aws\"\n");
+}
+
+TEST(TerminalLineTest, ShowsControlsAndCountsCharacters)
+{
+    CapturedStream stream;
+    CTerminalLine line(stream.Get(), true);
+    line.Show("Reading: \xe9\x1b]0;x\x07  5%");
+    line.Show("x");
+    line.Clear();
+    // 22 characters shown, then 1: 21 blanks over the rest.
+    EXPECT_EQ(stream.Text(), "\rReading: \xc3\xa9^[]0;x^G  5%\rx" + std::string(21, ' ') + std::string(21, '\b') +
+                                 "\r \r");
 }
 
 TEST(TerminalProgressTest, EveryPercentageOfALongJobIsShownOnce)

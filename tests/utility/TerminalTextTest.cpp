@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -43,15 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalCase{"CrCrLf", "a\r\r\n", ELineEnds::CrLf, "a^M\n"}),
     [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
-class FileNameForTerminalTable : public ::testing::TestWithParam<TerminalCase> {};
+class LocalForTerminalTable : public ::testing::TestWithParam<TerminalCase> {};
 
-TEST_P(FileNameForTerminalTable, KeepsUtf8AndShowsControls)
+TEST_P(LocalForTerminalTable, KeepsUtf8AndShowsControls)
 {
-    EXPECT_EQ(FileNameForTerminal(GetParam().in), GetParam().out);
+    EXPECT_EQ(LocalForTerminal(GetParam().in, GetParam().lineEnds), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FileNameForTerminalTable,
+    Cases, LocalForTerminalTable,
     ::testing::Values(TerminalCase{"Plain", "/tapes/vol 1.aws", ELineEnds::None, "/tapes/vol 1.aws"},
                       TerminalCase{"Utf8Kept", "caf\xc3\xa9-\xe2\x82\xac-\xf0\x9f\x93\xbc", ELineEnds::None,
                                    "caf\xc3\xa9-\xe2\x82\xac-\xf0\x9f\x93\xbc"},
@@ -61,13 +62,40 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalCase{"LoneC1ByteReadAs1252", "a\x9b", ELineEnds::None, "a\xe2\x80\xba"},
                       TerminalCase{"BadUtf8ReadAs1252", "\xc3(\xe9\xed\xa0\x80", ELineEnds::None,
                                    "\xc3\x83(\xc3\xa9\xc3\xad\xc2\xa0\xe2\x82\xac"},
-                      TerminalCase{"CutSequenceAtEnd", "x\xe2\x82", ELineEnds::None, "x\xc3\xa2\xe2\x80\x9a"}),
+                      TerminalCase{"CutSequenceAtEnd", "x\xe2\x82", ELineEnds::None, "x\xc3\xa2\xe2\x80\x9a"},
+                      // A report: UTF-8 group separators of the locale, its own line ends.
+                      TerminalCase{"ReportLines", "Size: 1\xe2\x80\xaf" "024\r\n\r\nend\r", ELineEnds::CrLf,
+                                   "Size: 1\xe2\x80\xaf" "024\n\nend^M"}),
     [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
-TEST(ShowControlCharacters, KeepsTheCodePageAndShowsControls)
+TEST(ReportText, FieldsAreShownOnlyForTheTerminal)
 {
-    EXPECT_EQ(ShowControlCharacters("HDR1\x1b[31m\r\n\xe9\x9b\x9d"), "HDR1^[[31m^M^J\xe9\x9bM-^]");
-    EXPECT_EQ(ShowControlCharacters("plain"), "plain");
+    const std::string label = "HDR1\x1b[31m\r\n\xe9";
+    EXPECT_EQ(ReportLabelText(label, EReportTarget::Window), label);
+    EXPECT_EQ(ReportLabelText(label, EReportTarget::Terminal), "HDR1^[[31m^M^J\xc3\xa9");
+    const std::string name = "/t/caf\xc3\xa9\n.aws";
+    EXPECT_EQ(ReportNameText(name, EReportTarget::Window), name);
+    EXPECT_EQ(ReportNameText(name, EReportTarget::Terminal), "/t/caf\xc3\xa9^J.aws");
+}
+
+TEST(WriteLocalForTerminal, PiecesKeepLineEndsAndCharactersWhole)
+{
+    // Line ends and two-byte characters across every place where a piece of
+    // 1 MiB could end.
+    std::string text;
+    std::string expected;
+    while (text.size() < (3u << 20)) {
+        text += "ab\r\n\xc3\xa9\x1b";
+        expected += "ab\n\xc3\xa9^[";
+    }
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    WriteLocalForTerminal(file, text, ELineEnds::CrLf);
+    std::string written(expected.size() + 1, '\0');
+    std::rewind(file);
+    written.resize(std::fread(written.data(), 1, written.size(), file));
+    std::fclose(file);
+    EXPECT_TRUE(written == expected);
 }
 
 TEST(TerminalColumns, CountsCharactersNotBytes)
