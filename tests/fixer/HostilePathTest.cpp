@@ -6,29 +6,15 @@
 #include <unistd.h>
 
 #include "platform/File.h"
-#include "tests/builder/TapeBuilder.h"
 #include "tests/fixer/FixerProcess.h"
 #include "tests/fixer/ScratchDir.h"
+#include "tests/fixer/SmallTapes.h"
 #include "tests/utility/InertText.h"
 
 namespace fixertest {
 namespace {
 
 constexpr int kFailed = 255;  // exit status -1
-
-Bytes IntactTape()
-{
-    tapebuild::TapePlan plan(tapebuild::Format::Aws);
-    plan.Block(120, tapebuild::Fill::Text).TapeMark();
-    return tapebuild::Build(plan).bytes;
-}
-
-Bytes BrokenTape()
-{
-    tapebuild::TapePlan plan(tapebuild::Format::Aws);
-    plan.Block(120, tapebuild::Fill::Text).TapeMark();
-    return tapebuild::Build(plan).AppendBytes({1, 2, 3}).bytes;
-}
 
 void Link(const CScratchDir& dir, const std::string& target, const std::string& relative)
 {

@@ -7,26 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/builder/TapeBuilder.h"
 #include "tests/fixer/FixerProcess.h"
 #include "tests/fixer/ScratchDir.h"
+#include "tests/fixer/SmallTapes.h"
 
 namespace fixertest {
 namespace {
-
-Bytes IntactTape()
-{
-    tapebuild::TapePlan plan(tapebuild::Format::Aws);
-    plan.Block(120, tapebuild::Fill::Text).TapeMark();
-    return tapebuild::Build(plan).bytes;
-}
-
-Bytes BrokenTape()
-{
-    tapebuild::TapePlan plan(tapebuild::Format::Aws);
-    plan.Block(120, tapebuild::Fill::Text).TapeMark();
-    return tapebuild::Build(plan).AppendBytes({1, 2, 3}).bytes;
-}
 
 // Broken images at these places; the listing shows which were repaired.
 void WriteBroken(const CScratchDir& dir, const std::vector<std::string>& names)
