@@ -2,8 +2,8 @@
 #include "fixer/FixerRun.h"
 
 // Checks the tape image run.currentName in run.currentDirectory (listed as
-// run.currentPath) and repairs it when its chain of
-// chunk headers breaks. Gives false only after an opening, reading or writing
+// run.currentPath) and repairs it when its chain of chunk headers breaks.
+// Gives false only after an opening, reading or writing
 // error; true otherwise (not a tape image, intact, broken and repaired,
 // broken and left as it was).
 [[nodiscard]] bool ProcessTapeFile(CFixerRun& run);

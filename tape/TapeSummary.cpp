@@ -196,7 +196,15 @@ struct Writer {
 
     Writer(std::string& text, const CLocale& loc, EReportTarget to) : out(text), locale(loc), numbers(loc), target(to) {}
 
-    [[nodiscard]] std::string Label(const std::string& text) const { return ReportLabelText(text, target); }
+    // Label text, as stored for the window (without a copy: a tape can have
+    // a million labeled files), shown for a terminal.
+    void Label(const std::string& text, std::size_t width)
+    {
+        if (target == EReportTarget::Window)
+            AppendPaddedText(out, text, width);
+        else
+            AppendPaddedText(out, ReportLabelText(text, target), width);
+    }
 
     void Number(std::int64_t value, std::size_t width = 17) { numbers.AppendPadded(out, value, width); }
 
@@ -221,22 +229,22 @@ struct Writer {
         out += "\r\n\r\n";
         if (!stats.m_strLabel1.empty() || !stats.m_strLabel2.empty()) {
             out += "    ";
-            AppendPaddedText(out, Label(stats.m_strLabel1), 0);
+            Label(stats.m_strLabel1, 0);
             out += "\r\n    ";
-            AppendPaddedText(out, Label(stats.m_strLabel2), 0);
+            Label(stats.m_strLabel2, 0);
             out += "\r\n\r\n";
             return;
         }
         if (!StartsWith(previous.m_strLabel1, "HDR1"))
             return;
         out += "    File Id:              ";
-        AppendPaddedText(out, Label(Trim(Mid(previous.m_strLabel1, 4, 17))), 17);
+        Label(Trim(Mid(previous.m_strLabel1, 4, 17)), 17);
         out += "\r\n";
         if (StartsWith(previous.m_strLabel2, "HDR2")) {
             out += "    Job Name:             ";
-            AppendPaddedText(out, Label(Trim(Mid(previous.m_strLabel2, 17, 8))), 17);
+            Label(Trim(Mid(previous.m_strLabel2, 17, 8)), 17);
             out += "\r\n    Step Name:            ";
-            AppendPaddedText(out, Label(Trim(Mid(previous.m_strLabel2, 26, 8))), 17);
+            Label(Trim(Mid(previous.m_strLabel2, 26, 8)), 17);
             out += "\r\n";
         }
         out += "\r\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "utility/CodePage.h"
 
@@ -61,6 +62,29 @@ const CAnsiTable& AnsiTable()
 
 bool IsPlainAscii(unsigned char b) { return b >= 0x20 && b < 0x7F; }
 
+// The end of the run of plain characters from `from`, eight bytes at a time
+// while no byte of them can be anything else: a report of hundreds of
+// megabytes is almost all such runs.
+std::size_t PlainRunEnd(std::string_view text, std::size_t from)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::size_t at = from;
+    while (at + 8 <= text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        // A byte below 0x20, or one whose value or value + 1 has its high bit (0x7F and up).
+        const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+        const std::uint64_t above = (word | (word + kOnes)) & kHighs;
+        if ((below | above) != 0)
+            break;
+        at += 8;
+    }
+    while (at < text.size() && IsPlainAscii(static_cast<unsigned char>(text[at])))
+        ++at;
+    return at;
+}
+
 // The length of a well-formed UTF-8 sequence at the start of text (2 to 4
 // bytes, no overlong form, no surrogate, at most U+10FFFF), else 0; its code
 // point in *c.
@@ -107,9 +131,7 @@ void Append(std::string& out, std::string_view text, ELineEnds lineEnds, bool ut
     std::size_t i = 0;
     while (i < text.size()) {
         // Runs of plain characters, most of any report, go in one piece.
-        std::size_t run = i;
-        while (run < text.size() && IsPlainAscii(static_cast<unsigned char>(text[run])))
-            ++run;
+        const std::size_t run = PlainRunEnd(text, i);
         out.append(text.data() + i, run - i);
         i = run;
         if (i == text.size())
