@@ -316,15 +316,14 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     AdviseHugePages(text);
     Writer writer(text, locale);
     Figures totals;
-    const CFileStats none;
-    const CFileStats* previous = &none;
+    CFileStats previous;
     std::int32_t printed = 0;
     for (std::int32_t i = 0; i < doc.GetFileCount(); ++i) {
-        const CFileStats& stats = *doc.GetFileStats(i);
+        CFileStats stats = *doc.GetFileStats(i);
         totals.Add(stats);
         if (!IsTapeMarkOnly(stats, doc.GetHdrSize()))
-            writer.FileSection(++printed, stats, *previous);
-        previous = &stats;
+            writer.FileSection(++printed, stats, previous);
+        previous = std::move(stats);
     }
 
     const std::string totalsHeading =

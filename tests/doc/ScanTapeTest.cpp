@@ -531,8 +531,8 @@ TEST_F(DocTest, FileStatsAccessors)
 {
     const Image img = Build(TapePlan().Blocks(2, 80).TapeMark().Block(80));
     ASSERT_TRUE(Open(img));
-    EXPECT_EQ(Doc().GetFileStats(-1), nullptr);
-    EXPECT_EQ(Doc().GetFileStats(2), nullptr);
+    EXPECT_FALSE(Doc().GetFileStats(-1).has_value());
+    EXPECT_FALSE(Doc().GetFileStats(2).has_value());
     CFileStats s;
     s.m_strLabel1 = "HDR1";
     s.m_nBlockBytes = 160;
