@@ -72,12 +72,6 @@ private:
     std::int32_t m_nNext = 0;
 };
 
-// Decompressing is the one slow step of the pass: a block can inflate a
-// thousandfold. After this much output since the last poll, the next chunk
-// polls Cancel, which bounds the wait for Cancel by this much inflating plus
-// one block.
-constexpr std::uint64_t kInflatedBytesPerPoll = std::uint64_t{4} << 20;
-
 struct Measured {
     std::int64_t size = 0;
     bool ok = false;

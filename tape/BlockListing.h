@@ -25,6 +25,11 @@ public:
     static constexpr int kColumnCount = 3;
 
     static constexpr const char* kProgressCaption = " Calculating block sizes...";
+    // Decompressing is the one slow step of the pass: a block can inflate a
+    // thousandfold. After this much output since the last poll, the next
+    // chunk polls Cancel, which bounds the wait for Cancel by this much
+    // inflating plus one block (at most dwMaxBlockSize bytes).
+    static constexpr std::uint64_t kInflatedBytesPerPoll = std::uint64_t{4} << 20;
     static constexpr const char* kDecompressionWarning =
         "Warning: Decompression error encountered on one or more blocks.";
 
