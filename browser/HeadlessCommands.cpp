@@ -74,6 +74,10 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
     CTerminalProgressFactory terminalProgress(line, true);
     const CInterruptCancel interrupt;
     COrdavisDoc doc(settings, sink, progress != nullptr ? progress : &terminalProgress);
+    // Without block buffers every block would list as "(error)": a report
+    // that cannot be right is no report.
+    if (doc.GetMaxBlockSize() == 0 && settings.dwMaxBlockSize != 0)
+        throw std::bad_alloc();
 
     if (!doc.OnOpenDocument(command.image))
         return kExitCannotOpen;
