@@ -164,6 +164,12 @@ void COrdavisDoc::DeleteContents()
     m_nInflations = 0;
 }
 
+void COrdavisDoc::AbandonOpen(platform::ErrorCode code)
+{
+    (void)ReportOpenError(nullptr, m_strPathName, FormatLastError(code));
+    OnNewDocument();
+}
+
 bool COrdavisDoc::ReportOpenError(platform::File* scanFile, const std::string& path, const std::string& text)
 {
     m_bErrors = true;

@@ -58,6 +58,10 @@ public:
     // label, clears the flag accumulators and the decompression message flag,
     // and loads the decompression libraries again.
     void DeleteContents();
+    // When the listing of an opened image runs out of memory: tells the user
+    // as a failed open does (error box with the system's text of code),
+    // closes the image and empties the document.
+    void AbandonOpen(platform::ErrorCode code);
     // The Close command: an empty document; the caller then updates the views.
     void OnFileClose() { OnNewDocument(); }
     // Enable rule of the Close command.

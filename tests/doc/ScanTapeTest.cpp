@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ErrorCodes.h"
 #include "platform/File.h"
 #include "tape/AWS.h"
 #include "tape/FKT.h"
@@ -559,4 +560,25 @@ TEST_F(DocTest, DeleteContentsEmptiesTheDocument)
     EXPECT_EQ(Doc().GetChunkCount(), 0);
     EXPECT_EQ(Doc().GetFileCount(), 0);
     EXPECT_FALSE(Doc().m_bDecompMsgShown);
+}
+
+// An image whose listing runs out of memory is given up as a failed open is:
+// the error box with the system's text, the image let go, nothing kept.
+TEST_F(DocTest, AbandonedOpenTellsTheUserAndLetsTheImageGo)
+{
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(100).TapeMark().Block(50).TapeMark();
+    ASSERT_TRUE(Open(tapebuild::Build(plan)));
+    Doc().AbandonOpen(platform::kErrorNotEnoughMemory);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "  ERROR");
+    EXPECT_EQ(sink.messages[0].text,
+              ErrorText("Not enough memory resources are available to process this command."));
+    EXPECT_FALSE(Doc().IsOpen());
+    EXPECT_EQ(Doc().GetChunkCount(), 0);
+    EXPECT_EQ(Doc().GetFileCount(), 0);
+    EXPECT_EQ(Doc().GetPathName(), "");
+    // Let go: the image can be held by another program again.
+    platform::File other;
+    EXPECT_TRUE(other.OpenExclusive(ImagePath(), platform::Access::Read));
 }
