@@ -265,7 +265,10 @@ void MemorySection(const std::string& ordavis, const std::string& workDir)
             out.WriteBlock(one);
     });
     const std::uint64_t oddSize = WriteImage(oddPath, tapebuild::Format::Aws, [&](tapebuild::TapeWriter& out) {
-        for (std::uint64_t i = 0; i < oddBlocks; ++i)
+        // The first header's previous length must be 0 for the image to be
+        // recognised at all.
+        out.WriteBlock(one);
+        for (std::uint64_t i = 1; i < oddBlocks; ++i)
             out.WriteBlock(one, {.oddPrevLen = true});
     });
     (void)WriteImage(cleanPath, tapebuild::Format::Aws, [&](tapebuild::TapeWriter& out) {
