@@ -112,7 +112,8 @@ void CBlockListing::Clear()
     m_nRows = 0;
     std::vector<Run>().swap(m_runs);
     std::vector<Special>().swap(m_specials);
-    std::vector<Mark>().swap(m_marks);
+    m_marks.Release();
+    m_nMarks = 0;
     m_nLastChunk = -2;
     m_labeled.Clear();
     m_bCancelled = false;
@@ -234,7 +235,9 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
             // Consecutive tapemarks close empty files that get no number.
             if (blockNumber != 0)
                 ++fileNumber;
-            m_marks.push_back({RowCount() - 1, fileNumber});
+            if (!m_marks.Reserve((m_nMarks + 1) * sizeof(Mark)))
+                throw std::bad_alloc();
+            Marks()[m_nMarks++] = {RowCount() - 1, fileNumber};
             blockNumber = 0;
             continue;
         }
@@ -341,8 +344,8 @@ const CBlockListing::Special* CBlockListing::FindSpecial(std::int32_t row) const
 bool CBlockListing::IsTapeMarkRow(std::int32_t row) const
 {
     const auto it =
-        std::lower_bound(m_marks.begin(), m_marks.end(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
-    return it != m_marks.end() && it->row == row;
+        std::lower_bound(Marks(), MarksEnd(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    return it != MarksEnd() && it->row == row;
 }
 
 bool CBlockListing::IsMeasured(std::int32_t row) const
@@ -360,8 +363,8 @@ bool CBlockListing::IsErrorRow(std::int32_t row) const
 const CBlockListing::Mark* CBlockListing::MarkBefore(std::int32_t row) const
 {
     const auto it =
-        std::lower_bound(m_marks.begin(), m_marks.end(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
-    return it == m_marks.begin() ? nullptr : &*(it - 1);
+        std::lower_bound(Marks(), MarksEnd(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    return it == Marks() ? nullptr : it - 1;
 }
 
 std::int32_t CBlockListing::FileNumber(std::int32_t row) const

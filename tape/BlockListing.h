@@ -114,6 +114,9 @@ private:
     [[nodiscard]] const Mark* MarkBefore(std::int32_t row) const;
     [[nodiscard]] const Special* FindSpecial(std::int32_t row) const;
 
+    [[nodiscard]] Mark* Marks() { return reinterpret_cast<Mark*>(m_marks.Data()); }
+    [[nodiscard]] const Mark* Marks() const { return reinterpret_cast<const Mark*>(m_marks.Data()); }
+    [[nodiscard]] const Mark* MarksEnd() const { return Marks() + m_nMarks; }
     [[nodiscard]] std::uint16_t* Sizes() { return reinterpret_cast<std::uint16_t*>(m_sizes.Data()); }
     [[nodiscard]] const std::uint16_t* Sizes() const { return reinterpret_cast<const std::uint16_t*>(m_sizes.Data()); }
 
@@ -123,7 +126,10 @@ private:
     std::int32_t m_nRows = 0;
     std::vector<Run> m_runs;             // ascending rows and chunks
     std::vector<Special> m_specials;     // ascending rows
-    std::vector<Mark> m_marks;           // ascending rows
+    // One per tapemark row, ascending rows: as many as the tape has files,
+    // so they grow in place like the sizes.
+    CMappedBuffer m_marks;
+    std::size_t m_nMarks = 0;
     std::int32_t m_nLastChunk = -2;
     CLabeledFileList m_labeled;
     bool m_bCancelled = false;

@@ -47,21 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-CChildMeasure Measure(const std::vector<std::string>& argv)
-{
-    CChildMeasure best;
-    for (int i = 0; i < kRuns; ++i) {
-        const CChildMeasure m = RunMeasured(argv);
-        if (m.exitCode != 0)
-            throw std::runtime_error(argv.front() + " " + argv[1] + " on " + argv.back() + " exited with " +
-                                     std::to_string(m.exitCode));
-        if (i == 0 || m.seconds < best.seconds)
-            best.seconds = m.seconds;
-        best.maxRssKiB = std::max(best.maxRssKiB, m.maxRssKiB);
-        best.exitCode = 0;
-    }
-    return best;
-}
+CChildMeasure Measure(const std::vector<std::string>& argv) { return RunMeasuredBest(argv, kRuns); }
 
 class NullSink final : public CMessageSink {
 public:
