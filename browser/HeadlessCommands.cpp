@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "browser/InterruptCancel.h"
@@ -12,6 +13,7 @@
 #include "tape/BlockDetails.h"
 #include "tape/BlockListing.h"
 #include "tape/TapeSummary.h"
+#include "utility/ErrorText.h"
 #include "utility/TerminalText.h"
 
 namespace {
@@ -45,6 +47,56 @@ std::optional<std::int32_t> ParseRow(const std::string& text)
     if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 0)
         return std::nullopt;
     return value;
+}
+
+// Opens the image, lists it and writes what the command asks for.
+int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings, const CHeadlessStreams& streams,
+              CProgressFactory* progress)
+{
+    CTerminalLine line(streams.err, streams.progressLine);
+    // The image's name appears in messages: shown whole, a line end in it
+    // included, so that it cannot forge a line of its own.
+    CTerminalMessageSink sink(streams.err, line, command.image);
+    CTerminalProgressFactory terminalProgress(line, true);
+    const CInterruptCancel interrupt;
+    COrdavisDoc doc(settings, sink, progress != nullptr ? progress : &terminalProgress);
+    // Without block buffers every block would list as "(error)": a report
+    // that cannot be right is no report.
+    if (doc.GetMaxBlockSize() == 0 && settings.dwMaxBlockSize != 0)
+        throw std::bad_alloc();
+
+    if (!doc.OnOpenDocument(command.image))
+        return kExitCannotOpen;
+    CBlockListing listing;
+    // The details of one row need the size of no other block. A cancelled
+    // listing keeps the rows built so far, as the window does.
+    listing.Populate(doc, command.kind == CHeadlessCommand::EKind::Details ? CBlockListing::EMeasure::HeadersOnly
+                                                                           : CBlockListing::EMeasure::EveryBlock);
+
+    switch (command.kind) {
+    case CHeadlessCommand::EKind::Summary:
+        WriteReport(streams.out, TapeSummaryText(doc, listing, ProgramLocale(), EReportTarget::Terminal));
+        break;
+    case CHeadlessCommand::EKind::List:
+        WriteList(streams.out, listing);
+        break;
+    case CHeadlessCommand::EKind::Details: {
+        if (command.row >= listing.RowCount()) {
+            std::fprintf(streams.err, "Ordavis64: --details: row %d is not in the list, which has %d rows\n",
+                         static_cast<int>(command.row), static_cast<int>(listing.RowCount()));
+            return kExitBadCommandLine;
+        }
+        listing.MeasureRow(doc, command.row);
+        const std::uint32_t length = LoadedBlockLength(doc, listing.RowChunk(command.row));
+        WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length, ProgramLocale(), ProgramLocale(),
+                                                  EReportTarget::Terminal));
+        break;
+    }
+    default:
+        break;
+    }
+    std::fflush(streams.out);
+    return kExitOk;
 }
 
 }  // namespace
@@ -131,41 +183,15 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
         return kExitOk;
     }
 
-    CTerminalLine line(streams.err, streams.progressLine);
-    // The image's name appears in messages: shown whole, a line end in it
-    // included, so that it cannot forge a line of its own.
-    CTerminalMessageSink sink(streams.err, line, command.image);
-    CTerminalProgressFactory terminalProgress(line, true);
-    const CInterruptCancel interrupt;
-    COrdavisDoc doc(settings, sink, progress != nullptr ? progress : &terminalProgress);
-
-    if (!doc.OnOpenDocument(command.image))
+    // The index, the listing and the reports grow with the image; whatever
+    // part is refused memory, the command ends with the system's text for
+    // it once everything it held is given back.
+    try {
+        return RunReport(command, settings, streams, progress);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(streams.err, "Ordavis64: %s\n", FormatLastError(platform::kErrorNotEnoughMemory).c_str());
         return kExitCannotOpen;
-    CBlockListing listing;
-    // A cancelled listing keeps the rows built so far, as the window does.
-    listing.Populate(doc);
-
-    switch (command.kind) {
-    case CHeadlessCommand::EKind::Summary:
-        WriteReport(streams.out, TapeSummaryText(doc, listing, ProgramLocale(), EReportTarget::Terminal));
-        break;
-    case CHeadlessCommand::EKind::List:
-        WriteList(streams.out, listing);
-        break;
-    case CHeadlessCommand::EKind::Details: {
-        if (command.row >= listing.RowCount()) {
-            std::fprintf(streams.err, "Ordavis64: --details: row %d is not in the list, which has %d rows\n",
-                         static_cast<int>(command.row), static_cast<int>(listing.RowCount()));
-            return kExitBadCommandLine;
-        }
-        const std::uint32_t length = LoadedBlockLength(doc, listing.RowChunk(command.row));
-        WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length, ProgramLocale(), ProgramLocale(),
-                                                  EReportTarget::Terminal));
-        break;
     }
-    default:
-        break;
-    }
-    std::fflush(streams.out);
-    return kExitOk;
 }
+
+

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "browser/BlockDetailDlg.h"
 #include "browser/BlockListModel.h"
@@ -26,6 +27,7 @@
 #include "browser/GoToDlg.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Trace.h"
 #include "tape/BlockDetails.h"
 #include "tape/OrdavisDoc.h"
@@ -90,7 +92,14 @@ void CMyListView::OnUpdate()
         return;
     // The pass also takes down the scan's progress dialog when the tape has
     // no chunks, which gives the main window back.
-    m_listing.Populate(*m_pDoc);
+    try {
+        m_listing.Populate(*m_pDoc);
+    } catch (const std::bad_alloc&) {
+        // The rows of this tape do not fit: give back what they took and
+        // leave an empty window, as a failed open does.
+        m_listing.Clear();
+        m_pDoc->AbandonOpen(platform::kErrorNotEnoughMemory);
+    }
     m_pModel->Publish();
     if (m_listing.RowCount() > 0)
         SelectRow(0);

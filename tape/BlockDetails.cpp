@@ -64,14 +64,12 @@ std::uint32_t LoadedBlockLength(COrdavisDoc& doc, std::int32_t chunk)
     const int kind = doc.GetChunk(chunk)->ChunkKind();
     if (kind != ckWholeBlock && kind != ckBlockBegin)
         return 0;
-    const std::uint8_t* raw = nullptr;
-    std::uint32_t rawLen = 0;
-    const std::uint8_t* data = nullptr;
-    std::uint32_t dataLen = 0;
-    if (doc.GetBlockData(chunk, raw, rawLen, data, dataLen))
-        return dataLen;
+    // The length alone: a block measured a moment ago is not inflated again.
+    const COrdavisDoc::CBlockSize size = doc.GetBlockSize(chunk);
+    if (size.ok)
+        return size.size;
     doc.SetErrors();
-    return raw != nullptr ? rawLen : 0;
+    return size.storedLen;
 }
 
 std::string BlockDetailsText(COrdavisDoc& doc, const CBlockListing& listing, std::int32_t row,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "tape/AWS.h"
 #include "tape/FKT.h"
@@ -49,6 +50,8 @@ public:
     explicit PollSchedule(std::int32_t count) : m_nLast(std::max(count - 1, 0)) {}
 
     [[nodiscard]] std::int32_t Next() const { return m_nNext; }
+    // Polls at chunk at the latest, after slow work.
+    void Soon(std::int32_t chunk) { m_nNext = std::min(m_nNext, chunk); }
 
     // Called at chunk Next(): finds the chunk after it that is polled.
     void Passed(std::int32_t chunk)
@@ -69,6 +72,38 @@ private:
     std::int32_t m_nNext = 0;
 };
 
+struct Measured {
+    std::int64_t size = 0;
+    bool ok = false;
+    const std::uint8_t* data = nullptr;  // the block's bytes where it may be a label
+};
+
+// Reads (and inflates) only what the size needs; the bytes only of a block
+// that can be a label: a whole block among the first three of its file whose
+// size is 80.
+Measured MeasureBlock(COrdavisDoc& doc, std::int32_t chunk, const HeaderFacts& facts, bool mayBeLabel)
+{
+    Measured m;
+    const std::uint8_t* raw = nullptr;
+    std::uint32_t rawLen = 0;
+    std::uint32_t dataLen = 0;
+    mayBeLabel = mayBeLabel && facts.kind == ckWholeBlock;
+    if (mayBeLabel && !facts.compressed) {
+        m.ok = doc.GetBlockData(chunk, raw, rawLen, m.data, dataLen);
+        m.size = dataLen;
+        return m;
+    }
+    const COrdavisDoc::CBlockSize size = doc.GetBlockSize(chunk);
+    m.ok = size.ok;
+    m.size = size.size;
+    if (mayBeLabel && m.ok && m.size == kLabelLength) {
+        // Inflating 80 bytes again costs next to nothing.
+        m.ok = doc.GetBlockData(chunk, raw, rawLen, m.data, dataLen);
+        m.size = dataLen;
+    }
+    return m;
+}
+
 }  // namespace
 
 void CBlockListing::Clear()
@@ -77,21 +112,22 @@ void CBlockListing::Clear()
     m_nRows = 0;
     std::vector<Run>().swap(m_runs);
     std::vector<Special>().swap(m_specials);
-    std::vector<Mark>().swap(m_marks);
+    m_marks.Release();
+    m_nMarks = 0;
     m_nLastChunk = -2;
     m_labeled.Clear();
     m_bCancelled = false;
     m_bReadErrors = false;
 }
 
-inline void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool readOk)
+inline void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool readOk, bool measured)
 {
     const std::int32_t row = RowCount();
     if (chunk != m_nLastChunk + 1)
         m_runs.push_back({row, chunk});
     m_nLastChunk = chunk;
-    if (!readOk || size > UINT16_MAX) {
-        m_specials.push_back({row, readOk ? static_cast<std::int32_t>(size) : kErrorSize});
+    if (!measured || !readOk || size > UINT16_MAX) {
+        m_specials.push_back({row, !measured ? kUnmeasuredSize : readOk ? static_cast<std::int32_t>(size) : kErrorSize});
         size = 0;
     }
     if (!m_sizes.Reserve((static_cast<std::size_t>(row) + 1) * sizeof(std::uint16_t)))
@@ -100,7 +136,7 @@ inline void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool re
     m_nRows = row + 1;
 }
 
-bool CBlockListing::Populate(COrdavisDoc& doc)
+bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
 {
     Clear();
     std::unique_ptr<CProgressJob> progress = std::move(doc.m_pProgressDlg);
@@ -124,7 +160,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
     const CChunkIndex& index = doc.GetChunkIndex();
     const bool isFakeTape = doc.IsFakeTape();
     CFileStats record;
-    if (const CFileStats* first = doc.GetFileStats(0))
+    if (const std::optional<CFileStats> first = doc.GetFileStats(0))
         record = *first;
     std::int32_t physicalFile = 0;
     std::int32_t fileNumber = 1;
@@ -133,7 +169,9 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
     // Chunks before this one follow the chain in the index's packed arrays.
     std::int32_t nextException = index.NextExceptionFrom(0);
 
+    const bool everyBlock = measure == EMeasure::EveryBlock;
     PollSchedule poll(count);
+    std::uint64_t inflatedAtPoll = doc.InflatedBytes();
     for (std::int32_t j = 0; j < count; ++j) {
         if (j == poll.Next()) {
             if (progress) {
@@ -144,6 +182,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
                 progress->SetPosition(j);
             }
             poll.Passed(j);
+            inflatedAtPoll = doc.InflatedBytes();
         }
 
         if (j > nextException)
@@ -187,57 +226,91 @@ bool CBlockListing::Populate(COrdavisDoc& doc)
         lastWasTapeMark = facts.kind == ckTapeMark;
 
         if (facts.kind == ckTapeMark) {
-            doc.SetFileStats(physicalFile, record);
+            if (everyBlock)
+                doc.SetFileStats(physicalFile, record);
             ++physicalFile;
-            if (const CFileStats* next = doc.GetFileStats(physicalFile))
-                record = *next;
+            if (std::optional<CFileStats> next = doc.GetFileStats(physicalFile))
+                record = std::move(*next);
             AddRow(j, 0, true);
             // Consecutive tapemarks close empty files that get no number.
             if (blockNumber != 0)
                 ++fileNumber;
-            m_marks.push_back({RowCount() - 1, fileNumber});
+            if (!m_marks.Reserve((m_nMarks + 1) * sizeof(Mark)))
+                throw std::bad_alloc();
+            Marks()[m_nMarks++] = {RowCount() - 1, fileNumber};
             blockNumber = 0;
             continue;
         }
         if (facts.kind != ckWholeBlock && facts.kind != ckBlockBegin)
             continue;  // the rest of a block, or a piece whose beginning is missing
 
-        const bool labelCandidate = blockNumber + 1 <= 3 && facts.curLen == kLabelLength;
+        const bool mayBeLabel = everyBlock && blockNumber + 1 <= 3;
+        const bool labelCandidate = mayBeLabel && facts.curLen == kLabelLength;
         std::int64_t size = 0;
         bool readOk = true;
+        bool measured = true;
         const std::uint8_t* data = nullptr;
         if (facts.kind == ckWholeBlock && !facts.compressed && !labelCandidate) {
             size = facts.curLen;  // the header tells the size; no need to read
+        } else if (!everyBlock) {
+            measured = false;
         } else {
-            const std::uint8_t* raw = nullptr;
-            std::uint32_t rawLen = 0;
-            std::uint32_t dataLen = 0;
-            readOk = doc.GetBlockData(j, raw, rawLen, data, dataLen);
-            size = dataLen;
+            const Measured m = MeasureBlock(doc, j, facts, mayBeLabel);
+            size = m.size;
+            readOk = m.ok;
+            data = m.data;
             if (!readOk) {
                 doc.SetErrors();
                 m_bReadErrors = true;
             }
+            if (doc.InflatedBytes() - inflatedAtPoll >= kInflatedBytesPerPoll)
+                poll.Soon(j + 1);
         }
 
         ++blockNumber;
-        AddRow(j, size, readOk);
+        AddRow(j, size, readOk, measured);
         if (blockNumber <= 3 && facts.kind == ckWholeBlock && size == kLabelLength && data != nullptr)
             RecognizeLabel(doc, j, record, data, static_cast<std::size_t>(size), m_labeled);
         record.m_nBlockBytes += size;
     }
 
-    if (!lastWasTapeMark)
+    if (!lastWasTapeMark && everyBlock)
         doc.SetFileStats(physicalFile, record);
     if (progress)
         progress->DestroyWindow();
     progress.reset();
 
-    if (m_bReadErrors) {
-        doc.GetMessageSink().ShowMessage(EMessageIcon::None, kApplicationCaption, kDecompressionWarning);
-        doc.SetErrors();
-    }
+    if (m_bReadErrors)
+        WarnOfReadErrors(doc);
     return !m_bCancelled;
+}
+
+void CBlockListing::WarnOfReadErrors(COrdavisDoc& doc)
+{
+    doc.GetMessageSink().ShowMessage(EMessageIcon::None, kApplicationCaption, kDecompressionWarning);
+    doc.SetErrors();
+}
+
+bool CBlockListing::MeasureRow(COrdavisDoc& doc, std::int32_t row)
+{
+    const auto it = std::lower_bound(m_specials.begin(), m_specials.end(), row,
+                                     [](const Special& s, std::int32_t r) { return s.row < r; });
+    if (it == m_specials.end() || it->row != row || it->size != kUnmeasuredSize)
+        return !IsErrorRow(row);
+    const COrdavisDoc::CBlockSize size = doc.GetBlockSize(RowChunk(row));
+    if (!size.ok) {
+        it->size = kErrorSize;
+        m_bReadErrors = true;
+        WarnOfReadErrors(doc);
+        return false;
+    }
+    if (size.size > UINT16_MAX) {
+        it->size = static_cast<std::int32_t>(size.size);
+    } else {
+        Sizes()[row] = static_cast<std::uint16_t>(size.size);
+        m_specials.erase(it);
+    }
+    return true;
 }
 
 std::int32_t CBlockListing::RowChunk(std::int32_t row) const
@@ -271,8 +344,14 @@ const CBlockListing::Special* CBlockListing::FindSpecial(std::int32_t row) const
 bool CBlockListing::IsTapeMarkRow(std::int32_t row) const
 {
     const auto it =
-        std::lower_bound(m_marks.begin(), m_marks.end(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
-    return it != m_marks.end() && it->row == row;
+        std::lower_bound(Marks(), MarksEnd(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    return it != MarksEnd() && it->row == row;
+}
+
+bool CBlockListing::IsMeasured(std::int32_t row) const
+{
+    const Special* special = FindSpecial(row);
+    return special == nullptr || special->size != kUnmeasuredSize;
 }
 
 bool CBlockListing::IsErrorRow(std::int32_t row) const
@@ -284,8 +363,8 @@ bool CBlockListing::IsErrorRow(std::int32_t row) const
 const CBlockListing::Mark* CBlockListing::MarkBefore(std::int32_t row) const
 {
     const auto it =
-        std::lower_bound(m_marks.begin(), m_marks.end(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
-    return it == m_marks.begin() ? nullptr : &*(it - 1);
+        std::lower_bound(Marks(), MarksEnd(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    return it == Marks() ? nullptr : it - 1;
 }
 
 std::int32_t CBlockListing::FileNumber(std::int32_t row) const
@@ -317,6 +396,8 @@ std::int32_t CBlockListing::BlockSize(std::int32_t row) const
 std::string CBlockListing::ColumnText(std::int32_t row, int column, const CLocale& locale) const
 {
     if (row < 0 || row >= RowCount())
+        return {};
+    if (column == colBytes && !IsMeasured(row))
         return {};
     if (IsTapeMarkRow(row)) {
         switch (column) {

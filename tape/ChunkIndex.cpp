@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <utility>
-
-#include <sys/mman.h>
 
 #include "tape/AWS.h"
 #include "tape/FKT.h"
@@ -30,45 +29,6 @@ void PutHex4(std::uint8_t* out, unsigned value)
 
 }  // namespace
 
-CMappedBuffer::CMappedBuffer(CMappedBuffer&& other) noexcept
-    : m_pData(std::exchange(other.m_pData, nullptr)), m_nCapacity(std::exchange(other.m_nCapacity, 0))
-{
-}
-
-CMappedBuffer& CMappedBuffer::operator=(CMappedBuffer&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_pData = std::exchange(other.m_pData, nullptr);
-        m_nCapacity = std::exchange(other.m_nCapacity, 0);
-    }
-    return *this;
-}
-
-bool CMappedBuffer::Grow(std::size_t bytes)
-{
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    std::size_t capacity = std::max({bytes, m_nCapacity * 2, std::size_t{256} << 10});
-    capacity = (capacity + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = m_pData == nullptr
-                  ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
-                  : ::mremap(m_pData, m_nCapacity, capacity, MREMAP_MAYMOVE);
-    if (p == MAP_FAILED)
-        return false;
-    ::madvise(p, capacity, MADV_HUGEPAGE);  // a hint: without it the pages are just smaller
-    m_pData = static_cast<std::uint8_t*>(p);
-    m_nCapacity = capacity;
-    return true;
-}
-
-void CMappedBuffer::Release()
-{
-    if (m_pData != nullptr)
-        ::munmap(m_pData, m_nCapacity);
-    m_pData = nullptr;
-    m_nCapacity = 0;
-}
-
 void CChunkIndex::Reset(bool isFakeTape)
 {
     m_bFakeTape = isFakeTape;
@@ -77,6 +37,9 @@ void CChunkIndex::Reset(bool isFakeTape)
     m_flags.Release();
     m_checkpoints.clear();
     m_exceptions.clear();
+    m_prevLenChunks.Release();
+    m_prevLenValues.Release();
+    m_nPrevLens = 0;
     m_nNextOffset = 0;
     m_nNextFile = 0;
     m_nLastCurLen = 0;
@@ -131,24 +94,42 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
     m_flags.Data()[i] = packed;
 
     const std::size_t hdrSize = HdrSize();
+    // Whether the packed form rebuilds the header, given its own previous
+    // length; whether that length is the one the chain expects.
     bool exact = offset == m_nNextOffset && file == m_nNextFile;
+    std::uint16_t prevLen = m_nLastCurLen;
     if (exact) {
         if (m_bFakeTape) {
+            prevLen = CFKTChunkHdr(raw).PrevLen();
             std::uint8_t rebuilt[12];
-            Rebuild(i, m_nLastCurLen, rebuilt);
+            Rebuild(i, prevLen, rebuilt);
             exact = std::memcmp(rebuilt, raw, hdrSize) == 0;
         } else {
-            exact = raw[2] == (m_nLastCurLen & 0xFF) && raw[3] == (m_nLastCurLen >> 8) &&
-                    raw[4] == UnpackFlags1(packed) && raw[5] == UnpackFlags2(packed);
+            prevLen = static_cast<std::uint16_t>(raw[2] | (raw[3] << 8));
+            exact = raw[4] == UnpackFlags1(packed) && raw[5] == UnpackFlags2(packed);
         }
     }
-    if (!exact) {
-        Exception e{static_cast<std::int32_t>(i), file, offset, {}};
-        std::memcpy(e.raw.data(), raw, hdrSize);
-        m_exceptions.push_back(e);
+    const bool oddPrevLen = exact && prevLen != m_nLastCurLen;
+    // Nothing is kept of the chunk unless all of its parts are.
+    const bool checkpoint = i % kCheckpointInterval == 0;
+    try {
+        if (checkpoint)
+            m_checkpoints.push_back({offset, file});
+        if (!exact) {
+            Exception e{static_cast<std::int32_t>(i), file, offset, {}};
+            std::memcpy(e.raw.data(), raw, hdrSize);
+            m_exceptions.push_back(e);
+        }
+    } catch (const std::bad_alloc&) {
+        if (checkpoint && m_checkpoints.size() > i / kCheckpointInterval)
+            m_checkpoints.pop_back();
+        return false;
     }
-    if (i % kCheckpointInterval == 0)
-        m_checkpoints.push_back({offset, file});
+    if (oddPrevLen && !AddPrevLen(i, prevLen)) {
+        if (checkpoint)
+            m_checkpoints.pop_back();
+        return false;
+    }
 
     m_nNextOffset = offset + static_cast<std::int64_t>(hdrSize) + cur;
     m_nNextFile = file + (IsTapeMarkRaw(raw) ? 1 : 0);
@@ -164,6 +145,8 @@ void CChunkIndex::PopBack()
     --m_nCount;
     if (!m_exceptions.empty() && static_cast<std::size_t>(m_exceptions.back().chunk) == m_nCount)
         m_exceptions.pop_back();
+    if (m_nPrevLens > 0 && static_cast<std::size_t>(PrevLenChunks()[m_nPrevLens - 1]) == m_nCount)
+        --m_nPrevLens;
     const std::size_t checkpoints = (m_nCount + kCheckpointInterval - 1) / kCheckpointInterval;
     if (m_checkpoints.size() > checkpoints)
         m_checkpoints.pop_back();
@@ -179,6 +162,24 @@ void CChunkIndex::PopBack()
     m_nLastCurLen = StoredCurLen(m_nCount - 1);
     m_nNextOffset = last.m_nOffset + static_cast<std::int64_t>(HdrSize()) + m_nLastCurLen;
     m_nNextFile = last.m_nFile + (IsTapeMarkRaw(last.m_raw.data()) ? 1 : 0);
+}
+
+bool CChunkIndex::AddPrevLen(std::size_t chunk, std::uint16_t prevLen)
+{
+    const std::size_t n = m_nPrevLens;
+    if (!m_prevLenChunks.Reserve((n + 1) * sizeof(std::int32_t)) ||
+        !m_prevLenValues.Reserve((n + 1) * sizeof(std::uint16_t)))
+        return false;
+    reinterpret_cast<std::int32_t*>(m_prevLenChunks.Data())[n] = static_cast<std::int32_t>(chunk);
+    reinterpret_cast<std::uint16_t*>(m_prevLenValues.Data())[n] = prevLen;
+    m_nPrevLens = n + 1;
+    return true;
+}
+
+std::size_t CChunkIndex::PrevLenFrom(std::size_t chunk) const
+{
+    const std::int32_t* first = PrevLenChunks();
+    return static_cast<std::size_t>(std::lower_bound(first, first + m_nPrevLens, static_cast<std::int32_t>(chunk)) - first);
 }
 
 std::int32_t CChunkIndex::NextExceptionFrom(std::int32_t chunk) const
@@ -223,6 +224,7 @@ CChunkEntry CChunkIndex::Get(std::int32_t i) const
         const auto first = std::lower_bound(m_exceptions.begin(), m_exceptions.end(), static_cast<std::int32_t>(k),
                                             [](const Exception& e, std::int32_t chunk) { return e.chunk < chunk; });
         c.nextException = static_cast<std::size_t>(first - m_exceptions.begin());
+        c.nextPrevLen = PrevLenFrom(k);
         c.at = static_cast<std::int32_t>(k);
         c.entry = CChunkEntry{};
         if (first != m_exceptions.end() && static_cast<std::size_t>(first->chunk) == k) {
@@ -234,7 +236,7 @@ CChunkEntry CChunkIndex::Get(std::int32_t i) const
             const Checkpoint& cp = m_checkpoints[k / kCheckpointInterval];
             c.entry.m_nOffset = cp.offset;
             c.entry.m_nFile = cp.file;
-            Rebuild(k, k > 0 ? StoredCurLen(k - 1) : 0, c.entry.m_raw.data());
+            Rebuild(k, PrevLenAt(k, k > 0 ? StoredCurLen(k - 1) : 0, c.nextPrevLen), c.entry.m_raw.data());
         }
     }
     while (c.at < i) {
@@ -250,7 +252,7 @@ CChunkEntry CChunkIndex::Get(std::int32_t i) const
             const std::uint16_t cur = StoredCurLen(at);
             c.entry.m_nOffset += static_cast<std::int64_t>(HdrSize()) + cur;
             c.entry.m_nFile += IsTapeMarkRaw(c.entry.m_raw.data()) ? 1 : 0;
-            Rebuild(next, cur, c.entry.m_raw.data());
+            Rebuild(next, PrevLenAt(next, cur, c.nextPrevLen), c.entry.m_raw.data());
         }
         ++c.at;
     }
@@ -262,5 +264,6 @@ std::size_t CChunkIndex::MemoryBytes() const
     constexpr std::size_t kPage = 4096;
     const auto pages = [](std::size_t bytes) { return (bytes + kPage - 1) / kPage * kPage; };
     return sizeof(*this) + pages(m_nCount * sizeof(std::uint16_t)) + pages(m_nCount) +
-           m_checkpoints.capacity() * sizeof(Checkpoint) + m_exceptions.capacity() * sizeof(Exception);
+           m_checkpoints.capacity() * sizeof(Checkpoint) + m_exceptions.capacity() * sizeof(Exception) +
+           pages(m_nPrevLens * sizeof(std::int32_t)) + pages(m_nPrevLens * sizeof(std::uint16_t));
 }

@@ -4,16 +4,17 @@
 // length and the flag bytes packed into 3 bytes in two flat arrays; everything
 // else follows from the chain: the offset of a chunk is the end of the one
 // before, its file number grows after each tapemark, and its previous length
-// is the current length of the chunk before (0 for the first). A chunk that
-// breaks one of these rules, or whose header cannot be rebuilt byte for byte
-// from the packed form, keeps its whole entry in a side list. A checkpoint of
+// is the current length of the chunk before (0 for the first). A chunk whose
+// only odd field is its previous length keeps that length in a packed side
+// list of 6 bytes per chunk: an image whose every previous length is wrong
+// must cost no more than a few bytes a chunk either. A chunk that breaks
+// another rule, or whose header cannot be rebuilt byte for byte from the
+// packed form, keeps its whole entry in a side list. A checkpoint of
 // offset and file number every kCheckpointInterval chunks bounds the work of
 // random access; sequential access costs a few operations per chunk.
 //
 // The two arrays live in anonymous memory mappings that grow in place, asked
-// for huge pages: filling millions of entries into ordinary 4 KiB pages costs
-// one page fault per 1,365 chunks, which on a virtual machine outweighs the
-// whole rest of the scan.
+// for huge pages (tape/MappedBuffer.h).
 
 #include <array>
 #include <climits>
@@ -23,39 +24,13 @@
 #include <vector>
 
 #include "tape/AWS.h"
+#include "tape/MappedBuffer.h"
 
 // One chunk as the index gives it out: a plain value, no heap.
 struct CChunkEntry {
     std::int64_t m_nOffset = 0;
     std::int32_t m_nFile = 0;
     std::array<std::uint8_t, 12> m_raw{};  // header image; 6 or 12 bytes used
-};
-
-// A zero-filled byte region that grows without copying (mremap) and is
-// advised to use huge pages. Gives its memory back when destroyed.
-class CMappedBuffer {
-public:
-    CMappedBuffer() = default;
-    ~CMappedBuffer() { Release(); }
-    CMappedBuffer(const CMappedBuffer&) = delete;
-    CMappedBuffer& operator=(const CMappedBuffer&) = delete;
-    CMappedBuffer(CMappedBuffer&& other) noexcept;
-    CMappedBuffer& operator=(CMappedBuffer&& other) noexcept;
-
-    // Makes at least bytes bytes usable, keeping the contents. False when the
-    // system refuses the memory (the old region stays as it was).
-    [[nodiscard]] bool Reserve(std::size_t bytes) { return bytes <= m_nCapacity || Grow(bytes); }
-    void Release();
-
-    [[nodiscard]] std::uint8_t* Data() { return m_pData; }
-    [[nodiscard]] const std::uint8_t* Data() const { return m_pData; }
-    [[nodiscard]] std::size_t Capacity() const { return m_nCapacity; }
-
-private:
-    [[nodiscard]] bool Grow(std::size_t bytes);
-
-    std::uint8_t* m_pData = nullptr;
-    std::size_t m_nCapacity = 0;
 };
 
 class CChunkIndex {
@@ -141,6 +116,8 @@ public:
     [[nodiscard]] std::size_t MemoryBytes() const;
     // How many chunks keep their whole entry in the side list.
     [[nodiscard]] std::size_t ExceptionCount() const { return m_exceptions.size(); }
+    // How many chunks keep an unexpected previous length in its packed list.
+    [[nodiscard]] std::size_t PrevLenCount() const { return m_nPrevLens; }
 
 private:
     struct Checkpoint {
@@ -159,6 +136,7 @@ private:
         std::int32_t at = -1;
         CChunkEntry entry;
         std::size_t nextException = 0;
+        std::size_t nextPrevLen = 0;
     };
 
     // The AWSTAPE flag bits a valid header can carry fit one byte: flags
@@ -177,6 +155,27 @@ private:
         return reinterpret_cast<const std::uint16_t*>(m_curLens.Data())[i];
     }
     [[nodiscard]] std::uint8_t StoredFlags(std::size_t i) const { return m_flags.Data()[i]; }
+    [[nodiscard]] const std::int32_t* PrevLenChunks() const
+    {
+        return reinterpret_cast<const std::int32_t*>(m_prevLenChunks.Data());
+    }
+    [[nodiscard]] const std::uint16_t* PrevLenValues() const
+    {
+        return reinterpret_cast<const std::uint16_t*>(m_prevLenValues.Data());
+    }
+    // The first entry of the previous-length list from chunk on.
+    [[nodiscard]] std::size_t PrevLenFrom(std::size_t chunk) const;
+    // Adds chunk's unexpected previous length; false when out of memory.
+    [[nodiscard]] bool AddPrevLen(std::size_t chunk, std::uint16_t prevLen);
+    // The previous length chunk i was appended with: the one of the list
+    // entry at, when that entry is chunk i's, else prevCur (the current
+    // length of chunk i - 1). Moves at past chunk i's entry.
+    [[nodiscard]] std::uint16_t PrevLenAt(std::size_t i, std::uint16_t prevCur, std::size_t& at) const
+    {
+        if (at < m_nPrevLens && static_cast<std::size_t>(PrevLenChunks()[at]) == i)
+            return PrevLenValues()[at++];
+        return prevCur;
+    }
     // Header image rebuilt from the packed form of chunk i, given the current
     // length of the chunk before it.
     void Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const;
@@ -188,6 +187,11 @@ private:
     CMappedBuffer m_flags;    // packed flag bytes per chunk (AWSTAPE)
     std::vector<Checkpoint> m_checkpoints;
     std::vector<Exception> m_exceptions;  // ascending chunk numbers
+    // Chunks (ascending) that follow the chain but for their previous
+    // length, and those lengths: two parallel arrays of m_nPrevLens entries.
+    CMappedBuffer m_prevLenChunks;
+    CMappedBuffer m_prevLenValues;
+    std::size_t m_nPrevLens = 0;
     // Offset and file number the next appended chunk follows the chain with,
     // and the current length of the last chunk.
     std::int64_t m_nNextOffset = 0;

@@ -156,9 +156,18 @@ void COrdavisDoc::DeleteContents()
     m_nFlags1Seen = 0;
     m_nFlags2Seen = 0;
     m_arrChunks.Reset(m_bFakeTape);
-    m_arrFileStats.clear();
+    m_arrFileStats.Clear();
     LoadDecompressors();
     m_bDecompMsgShown = false;
+    m_sizeCache.Clear();
+    m_nInflatedBytes = 0;
+    m_nInflations = 0;
+}
+
+void COrdavisDoc::AbandonOpen(platform::ErrorCode code)
+{
+    (void)ReportOpenError(nullptr, m_strPathName, FormatLastError(code));
+    OnNewDocument();
 }
 
 bool COrdavisDoc::ReportOpenError(platform::File* scanFile, const std::string& path, const std::string& text)
@@ -290,14 +299,16 @@ bool COrdavisDoc::FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end
     case EScanEnd::Done: break;
     case EScanEnd::ReadError: error = scan.error; break;
     // Chunk numbers are 32-bit: an image with more chunks cannot be shown.
-    case EScanEnd::TooManyChunks: error = platform::kErrorNotEnoughMemory; break;
+    case EScanEnd::TooManyChunks:
+    case EScanEnd::OutOfMemory: error = platform::kErrorNotEnoughMemory; break;
     case EScanEnd::Cancelled: error = platform::kErrorOperationAborted; break;
     case EScanEnd::Invalid:
         if (!TrimDamagedTail(scan.current, path))
             error = platform::kErrorInvalidData;
         break;
     }
-    scan.CloseLastFile();
+    if (!scan.CloseLastFile() && !error)
+        error = platform::kErrorNotEnoughMemory;
     m_arrFileStats = std::move(scan.fileStats);
     if (error) {
         DestroyProgress();
@@ -355,27 +366,6 @@ bool COrdavisDoc::CopyChunk(std::int32_t i, CChunkInfo& out)
     return i >= 0 && i < m_arrChunks.Count();
 }
 
-CFileStats* COrdavisDoc::GetFileStats(std::int32_t i)
-{
-    if (i < 0 || i >= GetFileCount())
-        return nullptr;
-    return &m_arrFileStats[static_cast<std::size_t>(i)];
-}
-
-const CFileStats* COrdavisDoc::GetFileStats(std::int32_t i) const
-{
-    return const_cast<COrdavisDoc*>(this)->GetFileStats(i);
-}
-
-bool COrdavisDoc::SetFileStats(std::int32_t i, const CFileStats& stats)
-{
-    CFileStats* target = GetFileStats(i);
-    if (!target)
-        return false;
-    *target = stats;
-    return true;
-}
-
 bool COrdavisDoc::ReadData(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got)
 {
     if (count >= kDirectRead)
@@ -412,35 +402,30 @@ void COrdavisDoc::ShowDecompressionMessage(const std::string& text)
     m_sink.ShowMessage(EMessageIcon::None, kApplicationCaption, text);
 }
 
-bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen,
-                               const std::uint8_t*& data, std::uint32_t& dataLen)
+COrdavisDoc::CStoredBlock COrdavisDoc::ReadStoredBlock(std::int32_t chunk)
 {
-    raw = nullptr;
-    rawLen = 0;
-    data = nullptr;
-    dataLen = 0;
+    CStoredBlock block;
     const std::int32_t count = m_arrChunks.Count();
     if (chunk < 0 || chunk >= count)
-        return false;
+        return block;
 
     CLocalHdr local;
     CChunkEntry entry = m_arrChunks.Get(chunk);
     const CChunkHdr* hdr = &local.Load(m_bFakeTape, entry.m_raw.data());
     const int firstKind = hdr->ChunkKind();
     if (firstKind != ckWholeBlock && firstKind != ckBlockBegin)
-        return false;
+        return block;
     const bool compressed = hdr->IsCompressed();
-    const bool het = hdr->IsHetCompressed();
-    const bool zlib = hdr->IsZlib();
+    block.het = hdr->IsHetCompressed();
+    block.zlib = hdr->IsZlib();
     const bool multiChunk = firstKind == ckBlockBegin;
 
     std::uint8_t* const buffer = m_pReadBuf.get();
     std::uint64_t total = 0;
-    bool shortRead = false;
     auto giveUp = [&] {
-        data = buffer;
-        dataLen = static_cast<std::uint32_t>(total);
-        return false;
+        block.kind = EStored::GaveUp;
+        block.length = static_cast<std::uint32_t>(total);
+        return block;
     };
     // Nothing may land past the buffer, also when the configured size is
     // smaller than one chunk can be.
@@ -456,7 +441,7 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
         total += got;
         if (got < want) {
             m_bErrors = true;
-            shortRead = true;
+            block.shortRead = true;
             break;
         }
         if (!multiChunk || hdr->ChunkKind() == ckBlockEnd)
@@ -468,33 +453,102 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
         hdr = &local.Load(m_bFakeTape, entry.m_raw.data());
         const int kind = hdr->ChunkKind();
         if (total + hdr->CurLen() > m_dwMaxBlockSize || (kind != ckBlockMiddle && kind != ckBlockEnd) ||
-            hdr->IsCompressed() != compressed || hdr->IsHetCompressed() != het || hdr->IsZlib() != zlib)
+            hdr->IsCompressed() != compressed || hdr->IsHetCompressed() != block.het || hdr->IsZlib() != block.zlib)
             return giveUp();
     }
+    block.kind = compressed ? EStored::Compressed : EStored::Plain;
+    block.length = static_cast<std::uint32_t>(total);
+    return block;
+}
 
-    if (!compressed) {
-        data = buffer;
-        dataLen = static_cast<std::uint32_t>(total);
-        return !shortRead;
-    }
+bool COrdavisDoc::CanDecompress(const CStoredBlock& block)
+{
+    if ((block.zlib && m_bZlibLoaded) || (block.het && !block.zlib && m_bBzip2Loaded))
+        return true;
+    if (!block.het && !block.zlib)
+        ShowDecompressionMessage(kHardwareCompressed);
+    else
+        ShowDecompressionMessage("ERROR: '" + (block.zlib ? ZlibLibraryName() : Bzip2LibraryName()) +
+                                 "' or required entry points not found. Data decompression not possible.");
+    return false;
+}
 
-    raw = buffer;
-    rawLen = static_cast<std::uint32_t>(total);
-    const bool possible = (zlib && m_bZlibLoaded) || (het && !zlib && m_bBzip2Loaded);
-    if (!possible) {
-        if (!het && !zlib)
-            ShowDecompressionMessage(kHardwareCompressed);
-        else
-            ShowDecompressionMessage("ERROR: '" + (zlib ? ZlibLibraryName() : Bzip2LibraryName()) +
-                                     "' or required entry points not found. Data decompression not possible.");
-        return false;
-    }
-    std::uint32_t produced = m_dwMaxBlockSize;
-    if (!Decompress(m_pInflateBuf.get(), &produced, buffer, rawLen, zlib ? kDecompressZlib : kDecompressBzip2)) {
+bool COrdavisDoc::Inflate(const CStoredBlock& block, std::uint32_t& produced)
+{
+    produced = m_dwMaxBlockSize;
+    ++m_nInflations;
+    if (!Decompress(m_pInflateBuf.get(), &produced, m_pReadBuf.get(), block.length, DecompressMethod(block))) {
+        // However far it got, the work was done: count it as a full buffer.
+        m_nInflatedBytes += m_dwMaxBlockSize;
+        produced = 0;
         m_bErrors = true;
         return false;
     }
+    m_nInflatedBytes += produced;
+    return true;
+}
+
+bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen,
+                               const std::uint8_t*& data, std::uint32_t& dataLen)
+{
+    raw = nullptr;
+    rawLen = 0;
+    data = nullptr;
+    dataLen = 0;
+    const CStoredBlock block = ReadStoredBlock(chunk);
+    switch (block.kind) {
+    case EStored::NotABlock:
+        return false;
+    case EStored::GaveUp:
+    case EStored::Plain:
+        data = m_pReadBuf.get();
+        dataLen = block.length;
+        return block.kind == EStored::Plain && !block.shortRead;
+    case EStored::Compressed:
+        break;
+    }
+    raw = m_pReadBuf.get();
+    rawLen = block.length;
+    std::uint32_t produced = 0;
+    if (!CanDecompress(block) || !Inflate(block, produced))
+        return false;
+    // A short read does not change the result: the decompression decides.
     data = m_pInflateBuf.get();
     dataLen = produced;
     return true;
+}
+
+COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
+{
+    const CStoredBlock block = ReadStoredBlock(chunk);
+    CBlockSize size;
+    switch (block.kind) {
+    case EStored::NotABlock:
+        return size;
+    case EStored::GaveUp:
+    case EStored::Plain:
+        size.ok = block.kind == EStored::Plain && !block.shortRead;
+        size.size = block.length;
+        return size;
+    case EStored::Compressed:
+        break;
+    }
+    size.storedLen = block.length;
+    if (!CanDecompress(block))
+        return size;
+    const int method = DecompressMethod(block);
+    if (const std::optional<CInflatedSizeCache::CResult> known = m_sizeCache.Find(method, m_pReadBuf.get(), block.length)) {
+        if (!known->ok)
+            m_bErrors = true;  // as inflating it again would
+        size.ok = known->ok;
+        size.size = known->size;
+        return size;
+    }
+    size.ok = Inflate(block, size.size);
+    // Worth keeping where inflating costs much more than comparing the
+    // stored bytes: blocks that grow manyfold, and failures, whose cost is
+    // unknown.
+    if (!size.ok || size.size / kSizeCacheMinRatio >= block.length)
+        m_sizeCache.Remember(method, m_pReadBuf.get(), block.length, {size.ok, size.size});
+    return size;
 }

@@ -17,9 +17,12 @@
 #include "tape/ChunkIndex.h"
 #include "tape/ChunkInfo.h"
 #include "tape/FileStats.h"
+#include "tape/FileStatsTable.h"
+#include "tape/InflatedSizeCache.h"
 #include "tape/MessageSink.h"
 #include "tape/Progress.h"
 #include "tape/TapeScan.h"
+#include "utility/Decompress.h"
 
 class CMyListView;
 class CScanAhead;
@@ -55,6 +58,10 @@ public:
     // label, clears the flag accumulators and the decompression message flag,
     // and loads the decompression libraries again.
     void DeleteContents();
+    // When the listing of an opened image runs out of memory: tells the user
+    // as a failed open does (error box with the system's text of code),
+    // closes the image and empties the document.
+    void AbandonOpen(platform::ErrorCode code);
     // The Close command: an empty document; the caller then updates the views.
     void OnFileClose() { OnNewDocument(); }
     // Enable rule of the Close command.
@@ -74,7 +81,7 @@ public:
 
     // --- Chunk index and statistics -------------------------------------
     [[nodiscard]] std::int32_t GetChunkCount() const { return m_arrChunks.Count(); }
-    [[nodiscard]] std::int32_t GetFileCount() const { return static_cast<std::int32_t>(m_arrFileStats.size()); }
+    [[nodiscard]] std::int32_t GetFileCount() const { return m_arrFileStats.Size(); }
 
     // The entry of chunk i, or for i < 0 or i beyond the last chunk the
     // sentinel of GetEndChunk(i). Not owned. The entry is materialised into one
@@ -95,11 +102,12 @@ public:
     // The compact index itself, for walks that want plain values.
     [[nodiscard]] const CChunkIndex& GetChunkIndex() const { return m_arrChunks; }
 
-    // Statistics of physical file i, or null when out of range. Not owned.
-    [[nodiscard]] CFileStats* GetFileStats(std::int32_t i);
-    [[nodiscard]] const CFileStats* GetFileStats(std::int32_t i) const;
+    // A copy of the statistics of physical file i, or nothing when out of
+    // range; the table keeps them packed (tape/FileStatsTable.h).
+    [[nodiscard]] std::optional<CFileStats> GetFileStats(std::int32_t i) const { return m_arrFileStats.Get(i); }
     // Replaces all fields of record i; false (nothing changed) when out of range.
-    bool SetFileStats(std::int32_t i, const CFileStats& stats);
+    bool SetFileStats(std::int32_t i, const CFileStats& stats) { return m_arrFileStats.Set(i, stats); }
+    [[nodiscard]] const CFileStatsTable& GetFileStatsTable() const { return m_arrFileStats; }
 
     [[nodiscard]] std::size_t GetHdrSize() const { return m_bFakeTape ? 12 : 6; }
     [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
@@ -114,6 +122,23 @@ public:
     // into the document's two buffers and stay valid until the next call.
     bool GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen, const std::uint8_t*& data,
                       std::uint32_t& dataLen);
+
+    // The outcome of GetBlockData(chunk) without the bytes, with the same
+    // messages and damage marks: for passes that only measure blocks.
+    struct CBlockSize {
+        bool ok = false;
+        std::uint32_t size = 0;       // GetBlockData's data length
+        std::uint32_t storedLen = 0;  // its raw length: the stored bytes of a compressed block
+    };
+    // A compressed block whose method and stored bytes equal those of one of
+    // the last few blocks inflated here is not inflated again: a small image
+    // can repeat a block that inflates a thousandfold thousands of times.
+    [[nodiscard]] CBlockSize GetBlockSize(std::int32_t chunk);
+    // Decompression work done since the image was opened: the bytes the
+    // inflations produced (a failed one counts as a full block buffer) and
+    // their number. Passes poll Cancel by this work.
+    [[nodiscard]] std::uint64_t InflatedBytes() const { return m_nInflatedBytes; }
+    [[nodiscard]] std::uint64_t InflationCount() const { return m_nInflations; }
 
     // --- Settings and services ------------------------------------------
     // The block buffer size in force (dwMaxBlockSize, or the default when
@@ -160,6 +185,27 @@ private:
     void AllocateBuffers(std::uint32_t size);
     void LoadDecompressors();
     void ShowDecompressionMessage(const std::string& text);
+    enum class EStored { NotABlock, GaveUp, Plain, Compressed };
+    // The stored bytes of a block, read into m_pReadBuf and joined.
+    struct CStoredBlock {
+        EStored kind = EStored::NotABlock;
+        std::uint32_t length = 0;  // bytes read (so far, when it gave up)
+        bool shortRead = false;
+        bool zlib = false;
+        bool het = false;
+    };
+    // Reads and joins the chunks of the block beginning at chunk.
+    [[nodiscard]] CStoredBlock ReadStoredBlock(std::int32_t chunk);
+    [[nodiscard]] static int DecompressMethod(const CStoredBlock& block)
+    {
+        return block.zlib ? kDecompressZlib : kDecompressBzip2;
+    }
+    // Whether the compressed block can be inflated here; when not, tells the
+    // user once per image.
+    [[nodiscard]] bool CanDecompress(const CStoredBlock& block);
+    // Inflates the stored block into m_pInflateBuf; a failure marks the
+    // document damaged and gives produced 0.
+    [[nodiscard]] bool Inflate(const CStoredBlock& block, std::uint32_t& produced);
     // Reads block data at offset: small reads are served from a window of
     // the image read in one go, so that walking many small compressed blocks
     // does not cost a system call each; large ones go straight to the file.
@@ -188,8 +234,14 @@ private:
     bool m_bWindowAtEnd = false;  // the window's read met the end of the image
     std::string m_strPathName;
     CScanAhead* m_pScanAhead = nullptr;  // not owned
+    // Blocks that inflate to at least this many times their stored size are
+    // remembered; others cost little more to inflate than to compare.
+    static constexpr std::uint32_t kSizeCacheMinRatio = 8;
+    CInflatedSizeCache m_sizeCache;
+    std::uint64_t m_nInflatedBytes = 0;
+    std::uint64_t m_nInflations = 0;
     CChunkIndex m_arrChunks;
-    std::vector<CFileStats> m_arrFileStats;
+    CFileStatsTable m_arrFileStats;
 
     CChunkInfo m_slots[2][kChunkSlots];  // [isFakeTape][slot]
     int m_nNextSlot = 0;

@@ -1,5 +1,7 @@
 #include "tape/TapeScan.h"
 
+#include <new>
+
 #include "tape/AWS.h"
 #include "tape/ChunkWalker.h"
 #include "tape/FKT.h"
@@ -19,7 +21,9 @@ ETapeFormat DetectTapeFormat(platform::File& file)
     return first[2] == 0 && first[3] == 0 ? ETapeFormat::Aws : ETapeFormat::Unsupported;
 }
 
-EScanEnd ScanChunks(platform::File& file, CTapeScan& scan, CScanListener& listener)
+namespace {
+
+EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listener)
 {
     const std::int64_t fileSize = file.Size();
     if (fileSize < 0) {
@@ -30,7 +34,7 @@ EScanEnd ScanChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
     const std::size_t hdrSize = isFakeTape ? 12 : 6;
     CChunkWalker walker(file, hdrSize);
     std::uint8_t raw[12] = {};
-    std::int32_t fileNumber = static_cast<std::int32_t>(scan.fileStats.size());
+    std::int32_t fileNumber = scan.fileStats.Size();
     CFileStats& stats = scan.current;
     // The listener hears of the position only when the percentage changes;
     // the cancel poll comes with it, or after kChunksPerPoll chunks.
@@ -76,12 +80,14 @@ EScanEnd ScanChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
         if (kind == ckInvalid)
             return EScanEnd::Invalid;
         if (!scan.chunks.Append(walker.Position() - static_cast<std::int64_t>(hdrSize), hdrBytes, fileNumber))
-            return EScanEnd::TooManyChunks;
+            return scan.chunks.Count() >= static_cast<std::int32_t>(CChunkIndex::kMaxChunks) ? EScanEnd::TooManyChunks
+                                                                                           : EScanEnd::OutOfMemory;
         scan.lastWasTapeMark = kind == ckTapeMark;
         stats.m_nTotalBytes += static_cast<std::int64_t>(hdrSize);
         if (scan.lastWasTapeMark) {
             ++fileNumber;
-            scan.fileStats.push_back(stats);
+            if (!scan.fileStats.Append(stats))
+                return EScanEnd::OutOfMemory;
             stats = CFileStats{};
         } else {
             stats.m_nDataBytes += len;
@@ -112,5 +118,18 @@ EScanEnd ScanChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
             if (listener.Cancelled())
                 return EScanEnd::Cancelled;
         }
+    }
+}
+
+}  // namespace
+
+EScanEnd ScanChunks(platform::File& file, CTapeScan& scan, CScanListener& listener)
+{
+    // The index and the statistics say so themselves when refused memory;
+    // the walker's buffers and the side lists throw.
+    try {
+        return WalkChunks(file, scan, listener);
+    } catch (const std::bad_alloc&) {
+        return EScanEnd::OutOfMemory;
     }
 }

@@ -5,12 +5,11 @@
 // ahead (tape/ScanAhead.h) runs it on a worker thread while the window starts.
 
 #include <cstdint>
-#include <vector>
-
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
 #include "tape/ChunkIndex.h"
 #include "tape/FileStats.h"
+#include "tape/FileStatsTable.h"
 
 // The first bytes of an image: AWSTAPE family, FakeTape, or neither.
 enum class ETapeFormat { Aws, FakeTape, Unsupported, ReadError };
@@ -42,6 +41,7 @@ enum class EScanEnd {
     ReadError,      // CTapeScan::error tells which
     Invalid,        // a header broke the format's rules or was cut short
     TooManyChunks,  // more chunks than a 32-bit chunk number reaches
+    OutOfMemory,    // the system refused memory for the index or the statistics
     Cancelled,
 };
 
@@ -50,7 +50,7 @@ struct CTapeScan {
 
     bool isFakeTape;
     CChunkIndex chunks;
-    std::vector<CFileStats> fileStats;  // files closed by a tapemark
+    CFileStatsTable fileStats;          // files closed by a tapemark
     CFileStats current;                 // the file after the last tapemark so far
     bool lastWasTapeMark = false;
     std::uint8_t flags1Seen = 0;        // OR of flags byte 1 of every header read
@@ -58,12 +58,8 @@ struct CTapeScan {
     platform::ErrorCode error = 0;      // the read error of EScanEnd::ReadError
 
     // The file after the last tapemark joins the statistics, unless the
-    // image ended with a tapemark.
-    void CloseLastFile()
-    {
-        if (!lastWasTapeMark)
-            fileStats.push_back(current);
-    }
+    // image ended with a tapemark. False when there is no memory for it.
+    [[nodiscard]] bool CloseLastFile() { return lastWasTapeMark || fileStats.Append(current); }
 };
 
 // Walks the whole image from offset 0, appending to scan.

@@ -323,20 +323,24 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     text += "\r\n\r\n" + separator + "\r\n\r\n";
 
     // A file's section is about 280 bytes; room for them all at once keeps
-    // a tape of a million files from copying its report as it grows.
-    text.reserve(text.size() + 300 * static_cast<std::size_t>(std::max(0, doc.GetFileCount())) + 1024);
+    // a tape of a million files from copying its report as it grows. Only
+    // files with data chunks get one (each file but the last is closed by a
+    // tapemark chunk): twenty million tapemarks need no room at all.
+    const std::int64_t files = std::max(0, doc.GetFileCount());
+    const std::int64_t sections =
+        std::min(files, std::max<std::int64_t>(0, std::int64_t{doc.GetChunkCount()} - (files - 1)) + 2);
+    text.reserve(text.size() + 300 * static_cast<std::size_t>(sections) + 1024);
     AdviseHugePages(text);
     Writer writer(text, locale, target);
     Figures totals;
-    const CFileStats none;
-    const CFileStats* previous = &none;
+    CFileStats previous;
     std::int32_t printed = 0;
     for (std::int32_t i = 0; i < doc.GetFileCount(); ++i) {
-        const CFileStats& stats = *doc.GetFileStats(i);
+        CFileStats stats = *doc.GetFileStats(i);
         totals.Add(stats);
         if (!IsTapeMarkOnly(stats, doc.GetHdrSize()))
-            writer.FileSection(++printed, stats, *previous);
-        previous = &stats;
+            writer.FileSection(++printed, stats, previous);
+        previous = std::move(stats);
     }
 
     const std::string totalsHeading =

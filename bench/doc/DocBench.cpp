@@ -34,21 +34,7 @@ namespace {
 
 constexpr int kRuns = 3;
 
-CChildMeasure Measure(const std::vector<std::string>& argv)
-{
-    CChildMeasure best;
-    for (int i = 0; i < kRuns; ++i) {
-        const CChildMeasure m = RunMeasured(argv);
-        if (m.exitCode != 0)
-            throw std::runtime_error(argv.front() + " on " + argv.back() + " exited with " +
-                                     std::to_string(m.exitCode));
-        if (i == 0 || m.seconds < best.seconds)
-            best.seconds = m.seconds;
-        best.maxRssKiB = std::max(best.maxRssKiB, m.maxRssKiB);
-        best.exitCode = 0;
-    }
-    return best;
-}
+CChildMeasure Measure(const std::vector<std::string>& argv) { return RunMeasuredBest(argv, kRuns); }
 
 // A HET image of `blocks` zlib-compressed 800-byte text blocks and a tapemark.
 CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks)

@@ -1,9 +1,11 @@
 #include "bench/fixer/ChildRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,4 +44,20 @@ CChildMeasure RunMeasured(const std::vector<std::string>& argv)
     if (m.exitCode == 127)
         throw std::runtime_error("cannot run " + argv.front());
     return m;
+}
+
+CChildMeasure RunMeasuredBest(const std::vector<std::string>& argv, int runs)
+{
+    CChildMeasure best;
+    for (int i = 0; i < runs; ++i) {
+        const CChildMeasure m = RunMeasured(argv);
+        if (m.exitCode != 0)
+            throw std::runtime_error(argv.front() + " on " + argv.back() + " exited with " +
+                                     std::to_string(m.exitCode));
+        if (i == 0 || m.seconds < best.seconds)
+            best.seconds = m.seconds;
+        best.maxRssKiB = std::max(best.maxRssKiB, m.maxRssKiB);
+        best.exitCode = 0;
+    }
+    return best;
 }

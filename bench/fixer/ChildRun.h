@@ -14,3 +14,7 @@ struct CChildMeasure {
 // Runs argv[0] with the arguments; its standard output and error go to
 // /dev/null. Throws std::runtime_error when the child cannot be started.
 [[nodiscard]] CChildMeasure RunMeasured(const std::vector<std::string>& argv);
+
+// The best wall time of `runs` runs of argv and the highest peak memory.
+// Throws std::runtime_error when a run does not exit with status 0.
+[[nodiscard]] CChildMeasure RunMeasuredBest(const std::vector<std::string>& argv, int runs);

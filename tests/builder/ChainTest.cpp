@@ -158,6 +158,30 @@ TEST(ChainTest, SpareFlagIsSetOnEveryChunkOfTheBlock)
     }
 }
 
+TEST(ChainTest, OddPreviousLengthsAreOneMoreThanTheChunkBeforeAndStillValid)
+{
+    for (const Format format : {Format::Aws, Format::HetZlib, Format::Fkt}) {
+        SCOPED_TRACE(FormatName(format));
+        TapePlan plan(format);
+        plan.Block(70).Block(IsFakeTape(format) ? 300 : 3000, Fill::Zeros, {.maxChunk = 1000, .oddPrevLen = true})
+            .TapeMark();
+        const Image image = Build(plan);
+        const auto parsed = ParseChunks(image.bytes, IsFakeTape(format));
+        ASSERT_EQ(parsed.size(), image.chunks.size());
+        ASSERT_GE(parsed.size(), 3u);
+        for (std::size_t i = 0; i < parsed.size(); ++i) {
+            SCOPED_TRACE("chunk " + std::to_string(i));
+            const CChunkHdr& header = *parsed[i].header;
+            EXPECT_TRUE(header.IsValid());
+            EXPECT_EQ(header.ChunkKind(), image.chunks[i].kind);
+            const std::uint16_t chained = i == 0 ? 0 : parsed[i - 1].header->CurLen();
+            // The first block and the tapemark keep the chain; the odd block does not.
+            const bool odd = i != 0 && i + 1 != parsed.size();
+            EXPECT_EQ(header.PrevLen(), chained + (odd ? 1 : 0));
+        }
+    }
+}
+
 TEST(ChainTest, DescriptionsTheFormatCannotHoldAreRefused)
 {
     EXPECT_THROW((void)Build(TapePlan(Format::Fkt).Block(65536)), std::invalid_argument);

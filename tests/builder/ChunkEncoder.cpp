@@ -38,10 +38,12 @@ void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, st
     out[5] = flags2;
 }
 
-void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2)
+void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2,
+                             bool oddPrevLen)
 {
     std::uint8_t header[12];
-    EncodeHeader(m_format, curLen, m_prevLen, flags1, flags2, header);
+    const auto prevLen = static_cast<std::uint16_t>(m_prevLen + (oddPrevLen ? 1 : 0));
+    EncodeHeader(m_format, curLen, prevLen, flags1, flags2, header);
     sink.Put(header, HeaderSize(m_format));
     m_prevLen = curLen;
     ++m_chunks;
@@ -49,7 +51,7 @@ void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t
 
 void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::size_t size, bool hole,
                             Compression compression, std::size_t maxChunk, bool spareFlag,
-                            std::vector<ChunkLayout>* layout, int block, int file)
+                            std::vector<ChunkLayout>* layout, int block, int file, bool oddPrevLen)
 {
     if (size == 0)
         throw std::invalid_argument("a block needs at least one byte (a chunk of length 0 is a tapemark)");
@@ -78,7 +80,7 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
             flags1 |= FLAGS1_EOB;
 
         const std::uint64_t offset = sink.Position();
-        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, IsFakeTape(m_format) ? 0 : flags2);
+        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, IsFakeTape(m_format) ? 0 : flags2, oddPrevLen);
         if (hole)
             sink.PutZeros(len);
         else

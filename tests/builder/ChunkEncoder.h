@@ -1,7 +1,8 @@
 #pragma once
 // Turns stored blocks and tapemarks into chunks: splits a block over chunks of
 // at most maxChunk bytes with begin/middle/end flags, and keeps each header's
-// previous-length field equal to the data length of the chunk before it.
+// previous-length field equal to the data length of the chunk before it
+// unless asked for a wrong one.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +23,15 @@ public:
     // Appends one ChunkLayout per chunk to `layout` when it is given.
     // Throws std::invalid_argument for a block the format cannot hold.
     void PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::size_t size, bool hole, Compression compression,
-                  std::size_t maxChunk, bool spareFlag, std::vector<ChunkLayout>* layout, int block, int file);
+                  std::size_t maxChunk, bool spareFlag, std::vector<ChunkLayout>* layout, int block, int file,
+                  bool oddPrevLen = false);
     void PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout, int file);
 
     [[nodiscard]] std::uint64_t ChunkCount() const { return m_chunks; }
 
 private:
-    void PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2);
+    void PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2,
+                   bool oddPrevLen = false);
 
     Format m_format;
     std::uint16_t m_prevLen = 0;

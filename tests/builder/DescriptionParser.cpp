@@ -123,6 +123,8 @@ Options ParseOptions(const Words& words, std::size_t from, bool isLabel)
             options.block.maxChunk = static_cast<std::size_t>(size);
         } else if (word == "spare" && !isLabel) {
             options.block.spareFlag = true;
+        } else if (word == "oddprev" && !isLabel) {
+            options.block.oddPrevLen = true;
         } else if (word == "job" && isLabel) {
             options.info.jobName = value();
         } else if (word == "step" && isLabel) {

@@ -23,6 +23,7 @@
 //          default: the format's own compression)
 //          chunk N   (split into chunks of at most N data bytes)
 //          spare     (set the ignored 0x10 flag bit)
+//          oddprev   (previous-length fields one more than the chunk before holds)
 // Label statements take the storing options too (e.g. "hdr X stored").
 // Sizes and counts accept k, M and G suffixes (1k = 1024).
 

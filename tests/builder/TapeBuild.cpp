@@ -49,7 +49,8 @@ Image Build(const TapePlan& plan)
             layout.stored = StoreBlock(layout.data, compression, plan.GetZlibLevel());
             const std::size_t maxChunk = block.options.maxChunk ? block.options.maxChunk : plan.GetMaxChunk();
             encoder.PutBlock(sink, layout.stored.data(), layout.stored.size(), false, compression, maxChunk,
-                             block.options.spareFlag, &image.chunks, static_cast<int>(image.blocks.size()), file);
+                             block.options.spareFlag, &image.chunks, static_cast<int>(image.blocks.size()), file,
+                             block.options.oddPrevLen);
             layout.chunkCount = static_cast<int>(image.chunks.size()) - layout.firstChunk;
             image.blocks.push_back(std::move(layout));
             ++blockIndex;

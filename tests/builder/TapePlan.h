@@ -24,6 +24,9 @@ struct BlockOptions {
     std::size_t maxChunk = 0;
     // Sets the ignored 0x10 bit of flags byte 1 on every chunk of the block.
     bool spareFlag = false;
+    // Every chunk of the block carries a previous length one more than the
+    // data length of the chunk before it (a wrong but valid header).
+    bool oddPrevLen = false;
 };
 
 struct BlockPlan {

@@ -1,5 +1,6 @@
 #include "tests/builder/TapeWriter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "tests/builder/BlockCompressor.h"
@@ -32,11 +33,19 @@ void TapeWriter::WriteBlock(std::span<const std::uint8_t> data, BlockOptions opt
     const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
     if (compression == Compression::None || compression == Compression::BtHw) {
         m_encoder->PutBlock(*m_sink, data.data(), data.size(), false, compression, maxChunk, options.spareFlag,
-                            nullptr, 0, 0);
+                            nullptr, 0, 0, options.oddPrevLen);
     } else {
-        const std::vector<std::uint8_t> stored = StoreBlock(data, compression, m_zlibLevel);
-        m_encoder->PutBlock(*m_sink, stored.data(), stored.size(), false, compression, maxChunk, options.spareFlag,
-                            nullptr, 0, 0);
+        // A run of equal blocks is compressed once: thousands of copies of a
+        // block of megabytes of zeros would take minutes otherwise.
+        const bool same = compression == m_lastCompression && data.size() == m_lastData.size() &&
+                          std::equal(data.begin(), data.end(), m_lastData.begin());
+        if (!same) {
+            m_lastStored = StoreBlock(data, compression, m_zlibLevel);
+            m_lastData.assign(data.begin(), data.end());
+            m_lastCompression = compression;
+        }
+        m_encoder->PutBlock(*m_sink, m_lastStored.data(), m_lastStored.size(), false, compression, maxChunk,
+                            options.spareFlag, nullptr, 0, 0, options.oddPrevLen);
     }
     ++m_blocks;
 }
@@ -46,7 +55,8 @@ void TapeWriter::WriteHoleBlock(std::size_t size, BlockOptions options)
     if (options.compression != Compression::Default && options.compression != Compression::None)
         throw std::invalid_argument("a hole block is never compressed");
     const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
-    m_encoder->PutBlock(*m_sink, nullptr, size, true, Compression::None, maxChunk, options.spareFlag, nullptr, 0, 0);
+    m_encoder->PutBlock(*m_sink, nullptr, size, true, Compression::None, maxChunk, options.spareFlag, nullptr, 0, 0,
+                        options.oddPrevLen);
     ++m_blocks;
 }
 

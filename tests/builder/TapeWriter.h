@@ -58,6 +58,10 @@ private:
     std::unique_ptr<FileSink> m_sink;
     std::unique_ptr<ChunkEncoder> m_encoder;
     std::vector<std::uint8_t> m_scratch;
+    // The last compressed block: its contents, how and what was stored.
+    std::vector<std::uint8_t> m_lastData;
+    Compression m_lastCompression = Compression::None;
+    std::vector<std::uint8_t> m_lastStored;
     std::uint64_t m_blocks = 0;
 };
 

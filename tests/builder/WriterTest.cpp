@@ -58,6 +58,21 @@ TEST_P(WriterFormatTest, StreamedImageEqualsBuiltImage)
     EXPECT_EQ(ReadFile(path), built.bytes);
 }
 
+// The writer compresses a run of equal blocks once; what it stores must not
+// change for that, also where the run breaks and comes back.
+TEST_P(WriterFormatTest, RunsOfEqualBlocksAreStoredAsBuilt)
+{
+    const Format format = GetParam();
+    TapePlan plan(format);
+    plan.Blocks(3, 3000, Fill::Zeros).Blocks(3, 3000, Fill::Pattern).Blocks(2, 3000, Fill::Zeros).TapeMark();
+    plan.Blocks(2, 2000, Fill::Zeros).Blocks(2, 3000, Fill::Zeros, {.compression = Compression::None});
+
+    TempDir dir;
+    const std::string path = dir.File("streamed");
+    (void)WritePlan(plan, path);
+    EXPECT_EQ(ReadFile(path), Build(plan).bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, WriterFormatTest,
                          ::testing::Values(Format::Aws, Format::HetZlib, Format::HetBzip2, Format::BtZlib,
                                            Format::BtHw, Format::Fkt));

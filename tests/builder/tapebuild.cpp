@@ -21,10 +21,12 @@
 //   hex HEXBYTES [OPTIONS]           a block holding these bytes
 //
 //   FILL:    text | pattern | zeros | random | hole
-//   OPTIONS: stored | zlib | bzip2 | bt-zlib | bt-hw | chunk N | spare
+//   OPTIONS: stored | zlib | bzip2 | bt-zlib | bt-hw | chunk N | spare | oddprev
 //   '#' starts a comment; sizes take k, M, G suffixes.
 //
-// Example:
+// Examples:
+//   tapebuild --stream --format het-bzip2 bomb.het 'blocks 20000x2M zeros'
+//     (a 1 MB image of one 48-byte block that inflates to 2 MiB, 20,000 times)
 //   tapebuild --format het-zlib sample.het 'vol1 VOL001; hdr PAYROLL.MASTER;
 //     tm; blocks 10x800 text; tm; eof PAYROLL.MASTER; tm; block 140000 pattern;
 //     tm; tm'
@@ -93,7 +95,8 @@ constexpr const char* kHelp =
     "  FILL:    text (80-byte records) | pattern | zeros | random | hole\n"
     "  OPTIONS: stored | zlib | bzip2 | bt-zlib | bt-hw  (how the block is stored;\n"
     "           default: the format's own), chunk N (at most N bytes per chunk),\n"
-    "           spare (set the ignored 0x10 flag). Labels take the storing words.\n"
+    "           spare (set the ignored 0x10 flag), oddprev (previous-length fields\n"
+    "           one more than the chunk before holds). Labels take the storing words.\n"
     "  Sizes and counts take k, M and G suffixes.\n"
     "\n"
     "Example:\n"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -166,4 +168,55 @@ TEST(ChunkIndex, RegularChunksCostAboutThreeBytes)
     RecordProperty("bytes_per_chunk", std::to_string(perChunk));
     EXPECT_LE(perChunk, 3.5);
     EXPECT_EQ(index.Get(count - 1).m_nOffset, static_cast<std::int64_t>(count - 1) * 86);
+}
+
+// Chunks whose only odd field is the previous length stay in the packed
+// arrays, with the length in a list of its own: an image of nothing else
+// costs a few bytes a chunk, and every entry comes back byte for byte.
+TEST(ChunkIndex, OddPreviousLengthsStayPacked)
+{
+    for (const bool fake : {false, true}) {
+        SCOPED_TRACE(fake ? "FakeTape" : "AWSTAPE");
+        Model m(fake);
+        std::int64_t offset = 0;
+        std::uint16_t prev = 0;
+        const int count = 20000;
+        std::vector<bool> odd;
+        auto oddBefore = [&](int n) { return static_cast<std::size_t>(std::count(odd.begin(), odd.begin() + n, true)); };
+        for (int i = 0; i < count; ++i) {
+            const bool tapeMark = i % 500 == 499;
+            const auto len = static_cast<std::uint16_t>(tapeMark ? 0 : 1 + i % 300);
+            // Every other chunk's previous length is one too many; a
+            // tapemark keeps the right one.
+            odd.push_back(i % 2 == 1 && !tapeMark);
+            const auto prevField = static_cast<std::uint16_t>(prev + (odd.back() ? 1 : 0));
+            std::unique_ptr<CChunkHdr> h;
+            if (fake)
+                h = std::make_unique<CFKTChunkHdr>();
+            else
+                h = std::make_unique<CAWSChunkHdr>();
+            h->BuildHdr(len, prevField, tapeMark ? 0x40 : 0xA0, 0);
+            ASSERT_TRUE(h->IsValid());
+            m.Add(offset, h->HdrBytes(), i / 500);
+            offset += static_cast<std::int64_t>(m.index.HdrSize()) + len;
+            prev = len;
+        }
+        EXPECT_EQ(m.index.ExceptionCount(), 0u);
+        EXPECT_EQ(m.index.PrevLenCount(), oddBefore(count));
+        EXPECT_GT(m.index.PrevLenCount(), 9000u);
+        EXPECT_LE(static_cast<double>(m.index.MemoryBytes()) / count, 16.0);
+        // The listing's fast paths see every chunk as packed.
+        EXPECT_EQ(m.index.NextExceptionFrom(0), count);
+        for (std::int32_t i = 0; i < count; ++i)
+            m.Check(i);
+        std::mt19937 rng(7);
+        for (int n = 0; n < 3000; ++n)
+            m.Check(static_cast<std::int32_t>(rng() % count));
+        // Dropped from the end, the list shrinks with the index.
+        for (int n = 0; n < 1001; ++n)
+            m.Pop();
+        EXPECT_EQ(m.index.PrevLenCount(), oddBefore(count - 1001));
+        for (std::int32_t i = m.index.Count() - 300; i < m.index.Count(); ++i)
+            m.Check(i);
+    }
 }

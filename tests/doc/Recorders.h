@@ -2,6 +2,7 @@
 // Stand-ins for the user: a message sink that records every box, and a
 // progress display that records every call and can press Cancel.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct ProgressLog {
     int destroyed = 0;  // DestroyWindow calls
     int deleted = 0;    // objects destroyed
     int cancelAtPoll = 0;  // 1-based poll that reports Cancel; 0: never
+    std::function<void()> onPoll;  // called at every poll, before Cancel is decided
 };
 
 class RecordingProgress final : public CProgressJob {
@@ -55,6 +57,8 @@ public:
     int PollCancel() override
     {
         ++m_log.polls;
+        if (m_log.onPoll)
+            m_log.onPoll();
         if (m_log.polls == m_log.cancelAtPoll)
             m_state.PressCancel();
         return m_state.PollCancel();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ErrorCodes.h"
 #include "platform/File.h"
 #include "tape/AWS.h"
 #include "tape/FKT.h"
@@ -531,8 +532,8 @@ TEST_F(DocTest, FileStatsAccessors)
 {
     const Image img = Build(TapePlan().Blocks(2, 80).TapeMark().Block(80));
     ASSERT_TRUE(Open(img));
-    EXPECT_EQ(Doc().GetFileStats(-1), nullptr);
-    EXPECT_EQ(Doc().GetFileStats(2), nullptr);
+    EXPECT_FALSE(Doc().GetFileStats(-1).has_value());
+    EXPECT_FALSE(Doc().GetFileStats(2).has_value());
     CFileStats s;
     s.m_strLabel1 = "HDR1";
     s.m_nBlockBytes = 160;
@@ -559,4 +560,25 @@ TEST_F(DocTest, DeleteContentsEmptiesTheDocument)
     EXPECT_EQ(Doc().GetChunkCount(), 0);
     EXPECT_EQ(Doc().GetFileCount(), 0);
     EXPECT_FALSE(Doc().m_bDecompMsgShown);
+}
+
+// An image whose listing runs out of memory is given up as a failed open is:
+// the error box with the system's text, the image let go, nothing kept.
+TEST_F(DocTest, AbandonedOpenTellsTheUserAndLetsTheImageGo)
+{
+    tapebuild::TapePlan plan(tapebuild::Format::Aws);
+    plan.Block(100).TapeMark().Block(50).TapeMark();
+    ASSERT_TRUE(Open(tapebuild::Build(plan)));
+    Doc().AbandonOpen(platform::kErrorNotEnoughMemory);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].caption, "  ERROR");
+    EXPECT_EQ(sink.messages[0].text,
+              ErrorText("Not enough memory resources are available to process this command."));
+    EXPECT_FALSE(Doc().IsOpen());
+    EXPECT_EQ(Doc().GetChunkCount(), 0);
+    EXPECT_EQ(Doc().GetFileCount(), 0);
+    EXPECT_EQ(Doc().GetPathName(), "");
+    // Let go: the image can be held by another program again.
+    platform::File other;
+    EXPECT_TRUE(other.OpenExclusive(ImagePath(), platform::Access::Read));
 }

@@ -36,7 +36,7 @@ void RecognizeAll(COrdavisDoc& doc, CLabeledFileList& labeled)
         const int kind = doc.GetChunk(j)->ChunkKind();
         if (kind == ckTapeMark) {
             doc.SetFileStats(file++, stats);
-            if (const CFileStats* next = doc.GetFileStats(file))
+            if (const std::optional<CFileStats> next = doc.GetFileStats(file))
                 stats = *next;
             block = 0;
             continue;
