@@ -26,6 +26,7 @@
 #include "browser/GoToDlg.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
+#include "dynamicwnd/DialogTemplate.h"
 #include "platform/Trace.h"
 #include "tape/BlockDetails.h"
 #include "tape/OrdavisDoc.h"
@@ -52,9 +53,11 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
     m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pHeader->setStretchLastSection(false);
     for (int c = 0; c < CBlockListing::kColumnCount; ++c)
-        m_pHeader->resizeSection(c, kColumnWidths[c]);
+        ResizeColumn(c, ScaledColumnWidth(c));
     // A column that changes width or place moves every cell right of it.
-    connect(m_pHeader, &QHeaderView::sectionResized, this, [this] {
+    connect(m_pHeader, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_bSizingColumns && column >= 0 && column < CBlockListing::kColumnCount)
+            m_userSized[column] = true;
         updateGeometries();
         viewport()->update();
     });
@@ -92,6 +95,7 @@ void CMyListView::OnUpdate()
     // no chunks, which gives the main window back.
     m_listing.Populate(*m_pDoc);
     m_pModel->Publish();
+    FitColumnsToTape();
     if (m_listing.RowCount() > 0)
         SelectRow(0);
     emit CurrentRowChanged(m_nCurRow);
@@ -564,6 +568,37 @@ int CMyListView::sizeHintForColumn(int column) const
     for (int row = top; row <= end; ++row)
         hint = std::max(hint, itemDelegate()->sizeHint(option, m_pModel->index(row, column)).width());
     return hint;
+}
+
+int CMyListView::ScaledColumnWidth(int column) const
+{
+    const int letters = DialogBaseUnitsOf(font()).cx;
+    return (kColumnWidths[column] * letters + kDesignCharWidth / 2) / kDesignCharWidth;
+}
+
+int CMyListView::ColumnsWidth() const
+{
+    return m_pHeader->length();
+}
+
+void CMyListView::ResizeColumn(int column, int width)
+{
+    m_bSizingColumns = true;
+    m_pHeader->resizeSection(column, width);
+    m_bSizingColumns = false;
+}
+
+void CMyListView::FitColumnsToTape()
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    for (int column = 0; column < CBlockListing::kColumnCount; ++column) {
+        if (m_userSized[column])
+            continue;
+        int width = ScaledColumnWidth(column);
+        for (const std::string& text : m_listing.WidestTexts(column))
+            width = std::max(width, fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1);
+        ResizeColumn(column, width);
+    }
 }
 
 void CMyListView::ResizeColumnToContents(int column)

@@ -60,6 +60,10 @@ public:
     // "File: 1", "Block: 2", "80 bytes" or "(error)"; "*******",
     // "(tapemark)", "*******" for a tapemark. Empty out of range.
     [[nodiscard]] std::string ColumnText(std::int32_t row, int column, const CLocale& locale = ProgramLocale()) const;
+    // The texts among which the column's widest cell is: those of the largest
+    // file number, block number or block size of the tape, and the fixed
+    // texts the column can show. Without looking at every row's text.
+    [[nodiscard]] std::vector<std::string> WidestTexts(int column, const CLocale& locale = ProgramLocale()) const;
 
     [[nodiscard]] const CLabeledFileList& LabeledFiles() const { return m_labeled; }
     [[nodiscard]] bool WasCancelled() const { return m_bCancelled; }
@@ -90,6 +94,7 @@ private:
     // The last tapemark row before row, or null when none precedes it.
     [[nodiscard]] const Mark* MarkBefore(std::int32_t row) const;
     [[nodiscard]] const Special* FindSpecial(std::int32_t row) const;
+    [[nodiscard]] static std::string NumberText(int column, std::int64_t value, const CLocale& locale);
 
     [[nodiscard]] std::uint16_t* Sizes() { return reinterpret_cast<std::uint16_t*>(m_sizes.Data()); }
     [[nodiscard]] const std::uint16_t* Sizes() const { return reinterpret_cast<const std::uint16_t*>(m_sizes.Data()); }
