@@ -24,6 +24,7 @@
 #include "browser/BlockListModel.h"
 #include "browser/CommandIds.h"
 #include "browser/GoToDlg.h"
+#include "browser/LocalNames.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "dynamicwnd/DialogTemplate.h"
@@ -255,7 +256,8 @@ void CMyListView::OnTapeSummary()
     if (m_pDoc == nullptr || m_pDoc->GetChunkCount() == 0)
         return;
     CTapeSummaryDlg dialog(this);
-    dialog.SetTitle(QString::fromStdString(TapeSummaryTitle(*m_pDoc)));
+    // The title quotes the tape's file name.
+    dialog.SetTitle(DecodeLocalName(TapeSummaryTitle(*m_pDoc)));
     dialog.SetReportText(TapeSummaryText(*m_pDoc, m_listing));
     DoModal(dialog);
 }

@@ -206,10 +206,14 @@ void CProgressDlg::DestroyWindow()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
-    if (isVisible())
+    const bool shown = isVisible();
+    // The dialog goes and the window comes back the moment the job ends; the
+    // placement, settings writes that may wait for the disk, is stored after.
+    hide();
+    EnableOwnerAgain();
+    if (shown)
         CWindowPlacement().Save(QString::fromLatin1(kPlacementName), this);
     cdxCDynamicHelpDialog::DestroyWindow();
-    EnableOwnerAgain();
 }
 
 void CProgressDlg::EnableOwnerAgain()
