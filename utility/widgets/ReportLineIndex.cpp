@@ -164,12 +164,17 @@ CReportPos CReportLineIndex::Clamp(CReportPos pos) const
     return pos;
 }
 
-std::u16string CReportLineIndex::TextBetween(CReportPos from, CReportPos to) const
+void CReportLineIndex::Order(CReportPos& from, CReportPos& to) const
 {
     from = Clamp(from);
     to = Clamp(to);
     if (to < from)
         std::swap(from, to);
+}
+
+std::u16string CReportLineIndex::TextBetween(CReportPos from, CReportPos to) const
+{
+    Order(from, to);
     std::u16string text;
     if (from == to)
         return text;
@@ -230,10 +235,7 @@ void AppendUtf8(std::string& out, std::u16string_view text)
 
 std::string CReportLineIndex::Utf8Between(CReportPos from, CReportPos to) const
 {
-    from = Clamp(from);
-    to = Clamp(to);
-    if (to < from)
-        std::swap(from, to);
+    Order(from, to);
     std::string out;
     if (from == to)
         return out;

@@ -70,6 +70,8 @@ private:
 
     [[nodiscard]] std::size_t Start(std::size_t line) const;
     [[nodiscard]] std::size_t ContentEnd(std::size_t line) const;
+    // Both pulled into the text, from before to.
+    void Order(CReportPos& from, CReportPos& to) const;
 };
 
 // Which lines a view of a given height shows and which line and column lie
