@@ -1,5 +1,6 @@
 #include "browser/GoToDlg.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -36,6 +37,12 @@ CGoToDlg::CGoToDlg(QWidget* parent) : cdxCDynamicHelpDialog(kTemplateId, parent,
     PlaceFromTemplate(m_pGroup, kGroupId, 7, 7, 191, 40);
     m_pCombo = new QComboBox(this);
     m_pCombo->setEditable(false);
+    // A drop-down list of bounded height with a vertical scroll bar, however
+    // many data sets the tape holds; the menu-like popup some styles use
+    // instead would cover the whole screen with scroll arrows only.
+    m_pCombo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    m_pCombo->setMaxVisibleItems(kVisibleItems);
+    m_pCombo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PlaceFromTemplate(m_pCombo, kComboId, 15, 22, 175, 14);
 
     m_pOk = new QPushButton(QStringLiteral("OK"), this);

@@ -16,6 +16,8 @@ public:
     static constexpr int kTemplateId = 150;
     static constexpr int kGroupId = 1033;
     static constexpr int kComboId = 1030;
+    // Rows the open drop-down list shows at most; the rest scroll.
+    static constexpr int kVisibleItems = 30;
     static constexpr const char* kPlacementName = "GoToDlg";
 
     explicit CGoToDlg(QWidget* parent);

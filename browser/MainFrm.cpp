@@ -10,13 +10,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 
 #include "browser/CommandIds.h"
+#include "browser/LocalNames.h"
+#include "browser/LockKeys.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
 #include "browser/WindowPlacement.h"
@@ -24,8 +28,6 @@
 
 namespace {
 
-// The list's three columns and the room of its vertical scroll bar.
-constexpr int kListColumnsWidth = 215;
 constexpr int kPaneMinimum = 15;
 
 bool IsInside(const QWidget* widget, const QWidget* pane)
@@ -47,9 +49,7 @@ CMainFrame::CMainFrame(COrdavisApp& app, COrdavisDoc& doc) : m_app(app), m_doc(d
     LoadRecentFiles();
     FillRecentFileMenu();
 
-    // A stored layout that no longer fits the bars is refused whole by restoreState.
-    const QSettings settings;
-    restoreState(settings.value(QString::fromLatin1(kBarsStateKey)).toByteArray());
+    RestoreBarsState();
 
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateCommandUI(); });
     UpdateTitle();
@@ -70,9 +70,7 @@ void CMainFrame::CreateClient()
     m_pSplitter->addWidget(m_pDataView);
     m_pSplitter->setStretchFactor(0, 0);
     m_pSplitter->setStretchFactor(1, 1);
-    const int listWidth =
-        style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kListColumnsWidth + 2 * m_pListView->frameWidth();
-    m_pSplitter->setSizes({listWidth, 0});
+    m_pSplitter->setSizes({ListPaneWidth(), 0});
     setCentralWidget(m_pSplitter);
 
     // Go To is the list's command; the data view passes it on.
@@ -181,11 +179,62 @@ void CMainFrame::CreateStatusBar()
         label->setObjectName(QString::fromLatin1(indicator));
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        // The lock key states are not known to the window system interface:
-        // the indicators show greyed, as a key that is off.
+        // Greyed, as a key that is off, until the key is known to be on.
         label->setEnabled(false);
         bar->addPermanentWidget(label);
+        m_lockLabels.append(label);
     }
+    if (ReadLockKeys()) {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &CMainFrame::UpdateLockKeys);
+        timer->start(kLockKeyPollMs);
+        UpdateLockKeys();
+    }
+}
+
+void CMainFrame::UpdateLockKeys()
+{
+    const std::optional<CLockKeys> keys = ReadLockKeys();
+    if (!keys || m_lockLabels.size() != 3)
+        return;
+    m_lockLabels.at(0)->setEnabled(keys->caps);
+    m_lockLabels.at(1)->setEnabled(keys->num);
+    m_lockLabels.at(2)->setEnabled(keys->scroll);
+}
+
+int CMainFrame::ListPaneWidth() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent) + m_pListView->ColumnsWidth() +
+           2 * m_pListView->frameWidth();
+}
+
+void CMainFrame::PlaceForFirstStart()
+{
+    const QRect screen = this->screen()->availableGeometry();
+    const int oneLine = ListPaneWidth() + m_pSplitter->handleWidth() + m_pDataView->WidthForOneLine();
+    const QSize size(std::min(screen.width(), std::max(screen.width() * 2 / 3, oneLine)), screen.height() * 2 / 3);
+    resize(size);
+    move(screen.center() - QPoint(size.width() / 2, size.height() / 2));
+    m_pSplitter->setSizes({ListPaneWidth(), size.width() - ListPaneWidth()});
+}
+
+// The toolbar's layout as the main window keeps it, and whether the status
+// bar shows, which that layout leaves out.
+void CMainFrame::SaveBarsState() const
+{
+    QSettings settings;
+    settings.setValue(QString::fromLatin1(kBarsStateKey), QVariantList{saveState(), StatusBarShown()});
+}
+
+void CMainFrame::RestoreBarsState()
+{
+    const QVariant stored = QSettings().value(QString::fromLatin1(kBarsStateKey));
+    // Earlier runs stored the toolbar's layout alone.
+    const QVariantList parts = stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList{stored};
+    // A stored layout that no longer fits the bars is refused whole by restoreState.
+    restoreState(parts.value(0).toByteArray());
+    if (parts.size() > 1)
+        statusBar()->setVisible(parts.at(1).toBool());
 }
 
 // --- Rules -------------------------------------------------------------------
@@ -319,10 +368,12 @@ bool CMainFrame::ExecuteFrameCommand(int id)
 
 void CMainFrame::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(),
+    // The dialog starts where the last tape came from.
+    const QString folder = m_recentFiles.isEmpty() ? QString() : QFileInfo(m_recentFiles.front()).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(this, QString(), folder,
                                                       QString::fromLatin1(COrdavisApp::kOpenFilter));
     if (!path.isEmpty())
-        m_app.OpenDocumentFile(path.toStdString());
+        m_app.OpenDocumentFile(EncodeLocalName(path));
 }
 
 void CMainFrame::SwitchPane()
@@ -340,7 +391,7 @@ void CMainFrame::OnDocumentChanged()
 {
     m_pListView->OnUpdate();
     if (m_doc.IsOpen() && !m_doc.GetPathName().empty())
-        AddRecentFile(QString::fromStdString(m_doc.GetPathName()));
+        AddRecentFile(DecodeLocalName(m_doc.GetPathName()));
     UpdateTitle();
     UpdateCommandUI();
 }
@@ -348,7 +399,7 @@ void CMainFrame::OnDocumentChanged()
 void CMainFrame::UpdateTitle()
 {
     const QString name = m_doc.IsOpen() && !m_doc.GetPathName().empty()
-                             ? QFileInfo(QString::fromStdString(m_doc.GetPathName())).fileName()
+                             ? QFileInfo(DecodeLocalName(m_doc.GetPathName())).fileName()
                              : QStringLiteral("Untitled");
     setWindowTitle(name + QStringLiteral(" - ") + QString::fromLatin1(COrdavisApp::kAppName));
 }
@@ -385,6 +436,16 @@ void CMainFrame::AddRecentFile(const QString& path)
     FillRecentFileMenu();
 }
 
+void CMainFrame::OpenRecentFile(const QString& path)
+{
+    // An entry that no longer opens leaves the list.
+    if (m_app.OpenDocumentFile(EncodeLocalName(path)) || m_app.ExitRequested() || !m_recentFiles.contains(path))
+        return;
+    m_recentFiles.removeAll(path);
+    SaveRecentFiles();
+    FillRecentFileMenu();
+}
+
 void CMainFrame::FillRecentFileMenu()
 {
     QAction* placeholder = m_actions.value(ID_FILE_MRU_FIRST);
@@ -401,7 +462,7 @@ void CMainFrame::FillRecentFileMenu()
         auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path), m_pFileMenu);
         action->setStatusTip(QStringLiteral("Open this document"));
         action->setData(ID_FILE_MRU_FIRST + i);
-        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path.toStdString()); });
+        connect(action, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
         m_pFileMenu->insertAction(placeholder, action);
         m_recentActions.append(action);
     }
@@ -409,8 +470,15 @@ void CMainFrame::FillRecentFileMenu()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    QSettings settings;
-    settings.setValue(QString::fromLatin1(kBarsStateKey), saveState());
+    // Closed while a load runs inside its progress dialog: hiding now would
+    // leave the load, its lock on the tape and the process running with no
+    // window. The load is cancelled and closes the window when it is down.
+    if (m_app.IsBusy()) {
+        event->ignore();
+        m_app.RequestExit();
+        return;
+    }
+    SaveBarsState();
     CWindowPlacement().Save(QString::fromLatin1(kPlacementName), this);
     QMainWindow::closeEvent(event);
 }

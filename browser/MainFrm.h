@@ -74,6 +74,9 @@ public:
     [[nodiscard]] QToolBar* ToolBar() const { return m_pToolBar; }
     [[nodiscard]] QStringList RecentFiles() const { return m_recentFiles; }
     void AddRecentFile(const QString& path);
+    // With no stored placement: about two thirds of the available screen,
+    // centred, never narrower than the list beside a whole line of data.
+    void PlaceForFirstStart();
 
     // Rules (public so the tables can name them).
     [[nodiscard]] bool Always() const { return true; }
@@ -105,7 +108,14 @@ private:
     void LoadRecentFiles();
     void SaveRecentFiles() const;
     void FillRecentFileMenu();
+    void OpenRecentFile(const QString& path);
+    void SaveBarsState() const;
+    // Lights CAP, NUM and SCRL as the keyboard's lock keys stand.
+    void UpdateLockKeys();
+    void RestoreBarsState();
     void UpdateTitle();
+    // The list's columns, its scroll bar and frame.
+    [[nodiscard]] int ListPaneWidth() const;
 
     bool ExecuteFrameCommand(int id);
     void OnFileOpen();
@@ -123,4 +133,7 @@ private:
     QAction* m_pRecentAnchor = nullptr;  // the Exit item's separator: recent files go before it
     QList<QAction*> m_recentActions;
     QStringList m_recentFiles;
+    QList<QLabel*> m_lockLabels;  // CAP, NUM, SCRL
+    // A lock key pressed in another window shows here this soon.
+    static constexpr int kLockKeyPollMs = 250;
 };

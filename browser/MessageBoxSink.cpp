@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "browser/LocalNames.h"
+
 void CMessageBoxSink::ShowMessage(EMessageIcon icon, const std::string& caption, const std::string& text)
 {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
@@ -13,10 +15,9 @@ void CMessageBoxSink::ShowMessage(EMessageIcon icon, const std::string& caption,
     case EMessageIcon::Information: boxIcon = QMessageBox::Information; break;
     case EMessageIcon::None: break;
     }
-    // The document's texts are in the ANSI code page (Windows-1252), whose
-    // printable range below 0x80 is what every message uses; Latin-1 is the
-    // closest lossless reading for the rest.
-    QMessageBox box(boxIcon, QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()), QMessageBox::Ok,
+    // The document's own words are plain ASCII; anything beyond is a file
+    // name it quotes, in the file system's bytes.
+    QMessageBox box(boxIcon, DecodeLocalName(caption), DecodeLocalName(text), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.exec();
 }

@@ -427,6 +427,11 @@ void CMyHexEditView::focusInEvent(QFocusEvent* event)
     emit StateChanged();
 }
 
+int CMyHexEditView::WidthForOneLine() const
+{
+    return m_hexEdit->WidthForLine(m_set.m_nBytesPerLine, m_set.m_nBytesPerGroup);
+}
+
 void CMyHexEditView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

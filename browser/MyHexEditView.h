@@ -71,6 +71,8 @@ public:
     [[nodiscard]] bool IsEbcdicMode() const { return m_set.m_bEBCDICMode != 0; }
     [[nodiscard]] bool IsViewHex() const { return m_set.m_bViewHex != 0; }
     [[nodiscard]] CHexEdit* HexEdit() const { return m_hexEdit; }
+    // The pane's width for a whole line at the stored bytes per line.
+    [[nodiscard]] int WidthForOneLine() const;
     [[nodiscard]] const QFont& DisplayFont() const { return m_logFont; }
 
 signals:

@@ -25,8 +25,10 @@
 #include "browser/BlockListModel.h"
 #include "browser/CommandIds.h"
 #include "browser/GoToDlg.h"
+#include "browser/LocalNames.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
+#include "dynamicwnd/DialogTemplate.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Trace.h"
 #include "tape/BlockDetails.h"
@@ -54,9 +56,11 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
     m_pHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pHeader->setStretchLastSection(false);
     for (int c = 0; c < CBlockListing::kColumnCount; ++c)
-        m_pHeader->resizeSection(c, kColumnWidths[c]);
+        ResizeColumn(c, ScaledColumnWidth(c));
     // A column that changes width or place moves every cell right of it.
-    connect(m_pHeader, &QHeaderView::sectionResized, this, [this] {
+    connect(m_pHeader, &QHeaderView::sectionResized, this, [this](int column) {
+        if (!m_bSizingColumns && column >= 0 && column < CBlockListing::kColumnCount)
+            m_userSized[column] = true;
         updateGeometries();
         viewport()->update();
     });
@@ -101,6 +105,7 @@ void CMyListView::OnUpdate()
         m_pDoc->AbandonOpen(platform::kErrorNotEnoughMemory);
     }
     m_pModel->Publish();
+    FitColumnsToTape();
     if (m_listing.RowCount() > 0)
         SelectRow(0);
     emit CurrentRowChanged(m_nCurRow);
@@ -260,7 +265,8 @@ void CMyListView::OnTapeSummary()
     if (m_pDoc == nullptr || m_pDoc->GetChunkCount() == 0)
         return;
     CTapeSummaryDlg dialog(this);
-    dialog.SetTitle(QString::fromStdString(TapeSummaryTitle(*m_pDoc)));
+    // The title quotes the tape's file name.
+    dialog.SetTitle(DecodeLocalName(TapeSummaryTitle(*m_pDoc)));
     dialog.SetReportText(TapeSummaryText(*m_pDoc, m_listing));
     DoModal(dialog);
 }
@@ -573,6 +579,37 @@ int CMyListView::sizeHintForColumn(int column) const
     for (int row = top; row <= end; ++row)
         hint = std::max(hint, itemDelegate()->sizeHint(option, m_pModel->index(row, column)).width());
     return hint;
+}
+
+int CMyListView::ScaledColumnWidth(int column) const
+{
+    const int letters = DialogBaseUnitsOf(font()).cx;
+    return (kColumnWidths[column] * letters + kDesignCharWidth / 2) / kDesignCharWidth;
+}
+
+int CMyListView::ColumnsWidth() const
+{
+    return m_pHeader->length();
+}
+
+void CMyListView::ResizeColumn(int column, int width)
+{
+    m_bSizingColumns = true;
+    m_pHeader->resizeSection(column, width);
+    m_bSizingColumns = false;
+}
+
+void CMyListView::FitColumnsToTape()
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    for (int column = 0; column < CBlockListing::kColumnCount; ++column) {
+        if (m_userSized[column])
+            continue;
+        int width = ScaledColumnWidth(column);
+        for (const std::string& text : m_listing.WidestTexts(column))
+            width = std::max(width, fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * margin + 1);
+        ResizeColumn(column, width);
+    }
 }
 
 void CMyListView::ResizeColumnToContents(int column)

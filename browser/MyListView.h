@@ -26,7 +26,11 @@ class QHelpEvent;
 class CMyListView final : public QAbstractItemView {
     Q_OBJECT
 public:
+    // Initial widths in pixels of the 8-point dialog font they were chosen
+    // for, whose letters average kDesignCharWidth pixels; scaled to the
+    // list's own font.
     static constexpr int kColumnWidths[CBlockListing::kColumnCount] = {50, 80, 85};
+    static constexpr int kDesignCharWidth = 6;
 
     CMyListView(COrdavisDoc* doc, QWidget* parent = nullptr);
     ~CMyListView() override;
@@ -64,6 +68,12 @@ public:
     // Fits the column to its header and the texts of the rows in sight (a
     // double-click on the column's right edge in the header).
     void ResizeColumnToContents(int column);
+    // The initial width of column in the list's font.
+    [[nodiscard]] int ScaledColumnWidth(int column) const;
+    // The widths of all columns together.
+    [[nodiscard]] int ColumnsWidth() const;
+    // The user sized the column: it keeps its width from now on.
+    [[nodiscard]] bool IsUserSized(int column) const { return m_userSized[column]; }
     int sizeHintForRow(int row) const override;
     int sizeHintForColumn(int column) const override;
 
@@ -129,6 +139,10 @@ private:
     [[nodiscard]] QRect RowRect(int row) const;
     [[nodiscard]] int LastRow() const;
     void ShowClippedText(QHelpEvent* event);
+    // Widens each column the user has not sized to the widest text the tape
+    // shown can put in it.
+    void FitColumnsToTape();
+    void ResizeColumn(int column, int width);
 
     void OnSelectionChanged();
     void NextBlock();
@@ -150,4 +164,6 @@ private:
     std::uint64_t m_nBlockLen = 0;
     std::function<void()> m_beep;
     int m_nGoToSel = 0;
+    bool m_bSizingColumns = false;  // the view itself resizes a column
+    bool m_userSized[CBlockListing::kColumnCount] = {};
 };

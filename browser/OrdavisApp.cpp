@@ -9,6 +9,7 @@
 #include "browser/MainFrm.h"
 #include "browser/MessageBoxSink.h"
 #include "browser/ProgDlg.h"
+#include "browser/SilenceableSink.h"
 #include "browser/StoredSettings.h"
 #include "browser/WindowPlacement.h"
 
@@ -28,7 +29,7 @@ COrdavisApp::COrdavisApp(CMessageSink* sink)
         m_pOwnSink = std::make_unique<CMessageBoxSink>();
         sink = m_pOwnSink.get();
     }
-    m_pSink = sink;
+    m_pSink = std::make_unique<CSilenceableSink>(*sink);
 }
 
 COrdavisApp::~COrdavisApp()
@@ -55,12 +56,17 @@ bool COrdavisApp::InitInstance(const std::vector<std::string>& args, bool show, 
         m_pDoc->SetScanAhead(ahead);
         if (!m_pDoc->OnOpenDocument(args.front()))
             return false;  // the document told the user why
+        m_pSink->Hold();
         m_pFrame->OnDocumentChanged();
     }
     if (show) {
+        if (!CWindowPlacement().IsStored(QString::fromLatin1(CMainFrame::kPlacementName)))
+            m_pFrame->PlaceForFirstStart();
         m_pFrame->show();
         CWindowPlacement().Restore(QString::fromLatin1(CMainFrame::kPlacementName), m_pFrame.get(), 1);
     }
+    // The listing's messages come after the window shows its rows.
+    m_pSink->Release();
     return true;
 }
 
@@ -73,19 +79,46 @@ int COrdavisApp::ExitInstance()
     return 0;
 }
 
+template <typename Job>
+auto COrdavisApp::RunBusy(Job job)
+{
+    ++m_nBusy;
+    const auto result = job();
+    --m_nBusy;
+    if (m_nBusy == 0 && m_bExitRequested)
+        m_pFrame->close();
+    return result;
+}
+
 bool COrdavisApp::OpenDocumentFile(const std::string& path)
 {
-    const bool opened = m_pDoc->OnOpenDocument(path);
-    if (!opened)
-        m_pDoc->OnNewDocument();
-    m_pFrame->OnDocumentChanged();
-    return opened;
+    return RunBusy([&] {
+        const bool opened = m_pDoc->OnOpenDocument(path);
+        if (!opened)
+            m_pDoc->OnNewDocument();
+        // The listing pass's messages wait until the rows, the selected first
+        // row and the title of the new tape are up.
+        m_pSink->Hold();
+        m_pFrame->OnDocumentChanged();
+        m_pSink->Release();
+        return opened;
+    });
 }
 
 void COrdavisApp::CloseDocument()
 {
-    m_pDoc->OnFileClose();
-    m_pFrame->OnDocumentChanged();
+    RunBusy([&] {
+        m_pDoc->OnFileClose();
+        m_pFrame->OnDocumentChanged();
+        return true;
+    });
+}
+
+void COrdavisApp::RequestExit()
+{
+    m_bExitRequested = true;
+    m_pSink->Silence();
+    m_pProgress->CancelOpenJob();
 }
 
 int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink, CScanAhead* ahead)
@@ -104,9 +137,10 @@ int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink, C
 int RunBrowser(int argc, char** argv, CScanAhead* ahead)
 {
     const QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    // QApplication took its own options out of argv; the rest are passed on
+    // as the bytes they are, so that a file name in any encoding still opens.
     std::vector<std::string> args;
-    for (qsizetype i = 1; i < arguments.size(); ++i)
-        args.push_back(arguments.at(i).toStdString());
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return RunBrowserWindow(args, nullptr, ahead);
 }

@@ -13,6 +13,7 @@
 #include "tape/OrdavisDoc.h"
 
 class CMainFrame;
+class CSilenceableSink;
 class CProgressDlgFactory;
 class CScanAhead;
 
@@ -47,6 +48,14 @@ public:
     // The Close command.
     void CloseDocument();
 
+    // True while a command that reads the tape runs (its progress dialog may
+    // be up and the window's events run inside it).
+    [[nodiscard]] bool IsBusy() const { return m_nBusy > 0; }
+    // The user closed the main window while busy: the job is cancelled, its
+    // messages are dropped and the window closes as soon as the job is down.
+    void RequestExit();
+    [[nodiscard]] bool ExitRequested() const { return m_bExitRequested; }
+
     [[nodiscard]] CMainFrame* MainFrame() const { return m_pFrame.get(); }
     [[nodiscard]] COrdavisDoc* Document() const { return m_pDoc.get(); }
     [[nodiscard]] const COrdavisSettings& Settings() const { return m_settings; }
@@ -55,12 +64,19 @@ public:
     int m_nDefTextCP = 20924;
 
 private:
+    // Runs a command that reads the tape; closes the window afterwards when
+    // the user asked to meanwhile.
+    template <typename Job>
+    auto RunBusy(Job job);
+
     COrdavisSettings m_settings;
     std::unique_ptr<CMessageSink> m_pOwnSink;
-    CMessageSink* m_pSink;
+    std::unique_ptr<CSilenceableSink> m_pSink;
     std::unique_ptr<CProgressDlgFactory> m_pProgress;
     std::unique_ptr<COrdavisDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
+    int m_nBusy = 0;
+    bool m_bExitRequested = false;
 };
 
 inline constexpr int kBrowserExitCannotOpen = 1;

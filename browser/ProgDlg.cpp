@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "browser/LocalNames.h"
 #include "browser/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
@@ -39,8 +40,11 @@ CProgressDlg::CProgressDlg() : cdxCDynamicHelpDialog(kTemplateId, nullptr, fdAll
     m_pProgress->setTextVisible(false);
     PlaceFromTemplate(m_pProgress, kBarId, 7, 18, 169, 10);
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    // Enter must not press Cancel: only a click, Space on the button or Escape does.
+    // Cancel is the template's default button and is drawn so; yet Enter must
+    // not press it: only a click, Space on the button or Escape does.
     m_pCancel->setAutoDefault(false);
+    m_pCancel->setDefault(true);
+    m_pCancel->installEventFilter(this);
     PlaceFromTemplate(m_pCancel, IDCANCEL, 67, 36, 50, 14);
     connect(m_pCancel, &QPushButton::clicked, this, &CProgressDlg::reject);
 
@@ -58,6 +62,10 @@ bool CProgressDlg::OnInitDialog()
     cdxCDynamicHelpDialog::OnInitDialog();
     if (CWindowPlacement().RestoreEx(QString::fromLatin1(kPlacementName), this, 1, 0) == 0)
         resize(kDefaultWidth, height());
+    // A dialog of fixed height has no maximised state to come back to: closed
+    // maximised, it opens at its normal place and width.
+    if (windowState() & Qt::WindowMaximized)
+        setWindowState(windowState() & ~Qt::WindowMaximized);
     // Wider or narrower, never taller.
     setFixedHeight(height());
     return true;
@@ -87,7 +95,8 @@ bool CProgressDlg::Open(QWidget* owner)
 
 void CProgressDlg::SetCaption(const std::string& caption)
 {
-    setWindowTitle(QString::fromLatin1(caption.c_str()));
+    // The scan's caption quotes the tape's file name.
+    setWindowTitle(DecodeLocalName(caption));
 }
 
 int CProgressDlg::SetBounds(int low, int high)
@@ -171,16 +180,13 @@ int CProgressDlg::PollCancel()
 
 void CProgressDlg::PumpPendingMessages()
 {
-    if (m_nCallsSincePump != 0 && m_nCallsSincePump % kCallsPerClockRead != 0) {
-        ++m_nCallsSincePump;
-        return;
-    }
+    // By the clock at every call: the jobs call at most once per percentage
+    // or per poll interval of their own, and between two calls there may be
+    // any amount of work, so counting calls would let the window wait.
     const auto now = std::chrono::steady_clock::now();
-    if (m_nCallsSincePump != 0 && now - m_lastPump < kPumpInterval) {
-        ++m_nCallsSincePump;
+    if (m_bPumped && now - m_lastPump < kPumpInterval)
         return;
-    }
-    m_nCallsSincePump = 1;
+    m_bPumped = true;
     m_lastPump = now;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -200,10 +206,14 @@ void CProgressDlg::DestroyWindow()
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
-    if (isVisible())
+    const bool shown = isVisible();
+    // The dialog goes and the window comes back the moment the job ends; the
+    // placement, settings writes that may wait for the disk, is stored after.
+    hide();
+    EnableOwnerAgain();
+    if (shown)
         CWindowPlacement().Save(QString::fromLatin1(kPlacementName), this);
     cdxCDynamicHelpDialog::DestroyWindow();
-    EnableOwnerAgain();
 }
 
 void CProgressDlg::EnableOwnerAgain()
@@ -229,6 +239,17 @@ void CProgressDlg::closeEvent(QCloseEvent* event)
     reject();
 }
 
+bool CProgressDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The default button would take Enter from the focus itself.
+    if (watched == m_pCancel && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return cdxCDynamicHelpDialog::eventFilter(watched, event);
+}
+
 void CProgressDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -243,5 +264,12 @@ std::unique_ptr<CProgressJob> CProgressDlgFactory::Open(const std::string& capti
     auto dialog = std::make_unique<CProgressDlg>();
     dialog->SetCaption(caption);
     dialog->Open(m_pOwner);
+    m_pLast = dialog.get();
     return dialog;
+}
+
+void CProgressDlgFactory::CancelOpenJob()
+{
+    if (m_pLast != nullptr)
+        m_pLast->reject();
 }

@@ -61,6 +61,7 @@ protected:
     [[nodiscard]] const CDynamicMapEntry* GetDynamicMap() const override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int MoveTo(int pos);
@@ -74,13 +75,11 @@ private:
 
     CProgressState m_state;
     int m_nStepSize = 10;
-    // The listing pass calls once per chunk, millions of times: pending
-    // events run at most every kPumpInterval (the first call always), and the
-    // bar and text change only with the percentage.
+    // Pending events run at most every kPumpInterval (the first call
+    // always); the bar and text change only with the percentage.
     static constexpr std::chrono::milliseconds kPumpInterval{10};
-    static constexpr unsigned kCallsPerClockRead = 64;
     std::chrono::steady_clock::time_point m_lastPump{};
-    unsigned m_nCallsSincePump = 0;
+    bool m_bPumped = false;
     int m_nShownPercent = -1;
     std::int64_t m_nSameFrom = 0;
     std::int64_t m_nSameTo = 0;
@@ -97,7 +96,10 @@ class CProgressDlgFactory final : public CProgressFactory {
 public:
     void SetOwner(QWidget* owner) { m_pOwner = owner; }
     [[nodiscard]] std::unique_ptr<CProgressJob> Open(const std::string& caption) override;
+    // Presses Cancel on the dialog this factory opened last, while it is up.
+    void CancelOpenJob();
 
 private:
     QPointer<QWidget> m_pOwner;
+    QPointer<CProgressDlg> m_pLast;
 };

@@ -17,6 +17,11 @@ void CWindowPlacement::Save(const QString& name, const QWidget* window) const
     settings.setValue(SettingsKey(name), window->saveGeometry());
 }
 
+bool CWindowPlacement::IsStored(const QString& name) const
+{
+    return QSettings().contains(SettingsKey(name));
+}
+
 int CWindowPlacement::Restore(const QString& name, QWidget* window, int showState) const
 {
     return RestoreEx(name, window, showState, 0);

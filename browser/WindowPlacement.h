@@ -12,6 +12,8 @@ public:
 
     // Stores the window's geometry and maximised state under name.
     void Save(const QString& name, const QWidget* window) const;
+    // A placement of this name is stored.
+    [[nodiscard]] bool IsStored(const QString& name) const;
     // Puts the window back where it was saved, when something was saved.
     // Gives 1 when a position was restored, else 0.
     int Restore(const QString& name, QWidget* window, int showState = 1) const;

@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
   zlib1g-dev libbz2-dev
   libgtest-dev googletest
   clang libclang-rt-14-dev
+  xvfb openbox xdotool imagemagick  # the window's tests on a real X server, screenshots
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "tape/BlockListing.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <new>
 #include <optional>
@@ -42,8 +43,10 @@ constexpr std::uint16_t kLabelLength = 80;
 
 // When the pass reports its position and polls Cancel: at the first chunk,
 // at each chunk where the percentage of the range 0 to count - 1 grows, and
-// at least every kChunksPerPoll chunks between, which keeps the window
-// answering while slow blocks are decompressed. A tape of up to a hundred
+// at least every kChunksPerPoll chunks between. Blocks that must be read or
+// decompressed can take milliseconds each: after such a block the pass also
+// polls once kPollInterval has gone by, so that the window repaints and
+// Cancel acts at once whatever the work per chunk. A tape of up to a hundred
 // chunks is polled at every chunk.
 class PollSchedule {
 public:
@@ -53,9 +56,18 @@ public:
     // Polls at chunk at the latest, after slow work.
     void Soon(std::int32_t chunk) { m_nNext = std::min(m_nNext, chunk); }
 
+    // After slow work on chunk: the chunk after it is polled when the time
+    // since the last poll is up.
+    void AfterSlowChunk(std::int32_t chunk)
+    {
+        if (chunk + 1 < m_nNext && std::chrono::steady_clock::now() - m_lastPoll >= kPollInterval)
+            m_nNext = chunk + 1;
+    }
+
     // Called at chunk Next(): finds the chunk after it that is polled.
     void Passed(std::int32_t chunk)
     {
+        m_lastPoll = std::chrono::steady_clock::now();
         std::int64_t next = static_cast<std::int64_t>(chunk) + kChunksPerPoll;
         if (m_nLast > 0) {
             // The first chunk j with j * 100 / last above chunk's percentage.
@@ -67,8 +79,10 @@ public:
 
 private:
     static constexpr std::int32_t kChunksPerPoll = 4096;
+    static constexpr std::chrono::milliseconds kPollInterval{20};
 
     std::int64_t m_nLast;
+    std::chrono::steady_clock::time_point m_lastPoll{};
     std::int32_t m_nNext = 0;
 };
 
@@ -265,6 +279,8 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
             }
             if (doc.InflatedBytes() - inflatedAtPoll >= kInflatedBytesPerPoll)
                 poll.Soon(j + 1);
+            else
+                poll.AfterSlowChunk(j);
         }
 
         ++blockNumber;
@@ -411,15 +427,59 @@ std::string CBlockListing::ColumnText(std::int32_t row, int column, const CLocal
         }
     }
     switch (column) {
-    case colFile:
-        return StringPrintf("File: %s", locale.FormatNumber(FileNumber(row)).c_str());
-    case colBlock:
-        return StringPrintf("Block: %s", locale.FormatNumber(BlockNumber(row)).c_str());
+    case colFile: return NumberText(column, FileNumber(row), locale);
+    case colBlock: return NumberText(column, BlockNumber(row), locale);
     case colBytes:
         if (IsErrorRow(row))
             return "(error)";
-        return StringPrintf("%s bytes", locale.FormatNumber(BlockSize(row)).c_str());
+        return NumberText(column, BlockSize(row), locale);
     default:
         return {};
     }
+}
+
+std::string CBlockListing::NumberText(int column, std::int64_t value, const CLocale& locale)
+{
+    switch (column) {
+    case colFile: return StringPrintf("File: %s", locale.FormatNumber(value).c_str());
+    case colBlock: return StringPrintf("Block: %s", locale.FormatNumber(value).c_str());
+    case colBytes: return StringPrintf("%s bytes", locale.FormatNumber(value).c_str());
+    default: return {};
+    }
+}
+
+std::vector<std::string> CBlockListing::WidestTexts(int column, const CLocale& locale) const
+{
+    std::int64_t largest = 1;
+    std::vector<std::string> texts;
+    switch (column) {
+    case colFile:
+        // File numbers only grow; the last mark's is the tape's largest (or
+        // one more, when the tape ends in tapemarks).
+        largest = m_marks.empty() ? 1 : m_marks.back().fileAfter;
+        texts = {"*******"};
+        break;
+    case colBlock: {
+        // Every row between two tapemarks is a block row.
+        std::int32_t previous = -1;
+        for (const Mark& mark : m_marks) {
+            largest = std::max<std::int64_t>(largest, mark.row - previous - 1);
+            previous = mark.row;
+        }
+        largest = std::max<std::int64_t>(largest, m_nRows - previous - 1);
+        texts = {"(tapemark)"};
+        break;
+    }
+    case colBytes: {
+        const std::uint16_t* sizes = Sizes();
+        largest = m_nRows > 0 ? *std::max_element(sizes, sizes + m_nRows) : 0;
+        for (const Special& special : m_specials)
+            largest = std::max<std::int64_t>(largest, special.size);
+        texts = {"*******", "(error)"};
+        break;
+    }
+    default: return {};
+    }
+    texts.push_back(NumberText(column, largest, locale));
+    return texts;
 }

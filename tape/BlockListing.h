@@ -80,6 +80,10 @@ public:
     // "(tapemark)", "*******" for a tapemark. Empty out of range, and for the
     // size of an unmeasured row.
     [[nodiscard]] std::string ColumnText(std::int32_t row, int column, const CLocale& locale = ProgramLocale()) const;
+    // The texts among which the column's widest cell is: those of the largest
+    // file number, block number or block size of the tape, and the fixed
+    // texts the column can show. Without looking at every row's text.
+    [[nodiscard]] std::vector<std::string> WidestTexts(int column, const CLocale& locale = ProgramLocale()) const;
 
     [[nodiscard]] const CLabeledFileList& LabeledFiles() const { return m_labeled; }
     [[nodiscard]] bool WasCancelled() const { return m_bCancelled; }
@@ -113,6 +117,7 @@ private:
     // The last tapemark row before row, or null when none precedes it.
     [[nodiscard]] const Mark* MarkBefore(std::int32_t row) const;
     [[nodiscard]] const Special* FindSpecial(std::int32_t row) const;
+    [[nodiscard]] static std::string NumberText(int column, std::int64_t value, const CLocale& locale);
 
     [[nodiscard]] Mark* Marks() { return reinterpret_cast<Mark*>(m_marks.Data()); }
     [[nodiscard]] const Mark* Marks() const { return reinterpret_cast<const Mark*>(m_marks.Data()); }

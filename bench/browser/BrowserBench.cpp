@@ -34,6 +34,7 @@
 
 #include "bench/fixer/BenchImages.h"
 #include "bench/fixer/ChildRun.h"
+#include "bench/fixer/CurrentRss.h"
 #include "browser/MainFrm.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
@@ -44,21 +45,6 @@ namespace {
 
 constexpr std::uint64_t kImageBytes = 1ull << 30;
 constexpr int kRounds = 3;
-
-long CurrentRssKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            long kib = 0;
-            status >> kib;
-            return kib;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return 0;
-}
 
 void SyncToDisk(const std::string& path)
 {

@@ -6,4 +6,6 @@ if [ ! -x "$build/bin/browser_bench" ]; then
   echo "browser_bench not built (the browser is off in this build)"
   exit 0
 fi
-exec env QT_QPA_PLATFORM=offscreen "$build/bin/browser_bench" "$build/bin/Ordavis64" ${2:+"$2"}
+env QT_QPA_PLATFORM=offscreen "$build/bin/browser_bench" "$build/bin/Ordavis64" ${2:+"$2"}
+echo
+exec env QT_QPA_PLATFORM=offscreen "$build/bin/progress_bench" ${2:+"$2"}

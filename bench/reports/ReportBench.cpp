@@ -3,13 +3,18 @@
 // the report dialog, side by side in one run with `cat IMAGE` and with
 // `Ordavis64 --summary IMAGE` (which scans, lists and writes the same text).
 // The window run is this program again with --window, a child process like
-// the others.
+// the others. The same run then copies the whole report (Ctrl+A, Ctrl+C):
+// how long the window stands still for it, and the resident memory before
+// the command, with the report and its copy, and after the dialog closed
+// (the clipboard still holding the copy, as it must).
 //
 //   report_bench ORDAVIS64 [WORK_DIR]
 //
 // REPORT_BENCH_FILES changes the number of files (default 1000000).
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -25,6 +30,7 @@
 
 #include "bench/fixer/BenchText.h"
 #include "bench/fixer/ChildRun.h"
+#include "bench/fixer/CurrentRss.h"
 #include "browser/CommandIds.h"
 #include "browser/MainFrm.h"
 #include "browser/ModalDialog.h"
@@ -82,6 +88,11 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
 
     QElapsedTimer clock;
     double seconds = -1;
+    double copySeconds = -1;
+    double copyMiB = 0;
+    const long rssBefore = CurrentRssKiB();
+    long rssWithReport = 0;
+    long rssWithCopy = 0;
     SetModalHook([&](QDialog& dialog) {
         auto* report = dynamic_cast<CReportDlg*>(&dialog);
         if (report == nullptr)
@@ -93,12 +104,24 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         report->Edit()->viewport()->removeEventFilter(&watch);
+        rssWithReport = CurrentRssKiB();
+        QElapsedTimer copyClock;
+        copyClock.start();
+        report->Edit()->SelectAll();  // what Ctrl+A and Ctrl+C call
+        report->Edit()->Copy();
+        copySeconds = static_cast<double>(copyClock.nsecsElapsed()) / 1e9;
+        copyMiB = static_cast<double>(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size()) /
+                  (1 << 20);
+        rssWithCopy = CurrentRssKiB();
         return static_cast<int>(QDialog::Accepted);
     });
     clock.start();
     if (!frame->Execute(ID_TAPE_SUMMARY) || seconds < 0)
         return 1;
-    std::ofstream(out) << seconds << '\n';
+    QApplication::processEvents();
+    const long rssAfter = CurrentRssKiB();
+    std::ofstream(out) << seconds << ' ' << copySeconds << ' ' << copyMiB << ' ' << rssBefore << ' ' << rssWithReport
+                       << ' ' << rssWithCopy << ' ' << rssAfter << '\n';
     return 0;
 }
 
@@ -143,20 +166,31 @@ int main(int argc, char** argv)
     const double cat = Best({"cat", image}, "cat");
     const double summary = Best({ordavis, "--summary", image}, "Ordavis64 --summary");
     double still = 0;
+    double copy = 0;
+    double copyMiB = 0;
+    long rssBefore = 0, rssWithReport = 0, rssWithCopy = 0, rssAfter = 0;
     for (int run = 0; run < kRuns; ++run) {
         if (RunMeasured({self, "--window", image, windowOut}).exitCode != 0) {
             std::printf("the window run failed\n");
             return 1;
         }
-        double seconds = 0;
-        std::ifstream(windowOut) >> seconds;
+        double seconds = 0, copySeconds = 0;
+        std::ifstream(windowOut) >> seconds >> copySeconds >> copyMiB >> rssBefore >> rssWithReport >> rssWithCopy >>
+            rssAfter;
         still = run == 0 ? seconds : std::min(still, seconds);
+        copy = run == 0 ? copySeconds : std::min(copy, copySeconds);
     }
 
     std::printf("cat IMAGE:                                %.3f s\n", cat);
     std::printf("Ordavis64 --summary IMAGE:                %.3f s  (%.2fx cat)\n", summary, summary / cat);
     std::printf("window still, command to report painted:  %.3f s  (%.2fx cat, %.2fx --summary)\n", still,
                 still / cat, still / summary);
+    std::printf("copy the whole report (Ctrl+A, Ctrl+C):   %.3f s  (%.2fx cat), %.0f MiB of text\n", copy, copy / cat,
+                copyMiB);
+    std::printf("resident memory: before %.0f MiB, report shown %.0f MiB, copied %.0f MiB, dialog closed %.0f MiB\n",
+                rssBefore / 1024.0, rssWithReport / 1024.0, rssWithCopy / 1024.0, rssAfter / 1024.0);
+    std::printf("  held after closing, beyond the copy:    %.0f MiB\n",
+                (rssAfter - rssBefore) / 1024.0 - copyMiB);
     std::filesystem::remove(image);
     return 0;
 }

@@ -4,6 +4,8 @@
 // remembered while the tape stays open, the quarter-page scroll, and the data
 // view passing the command on.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -169,6 +171,29 @@ TEST_F(GoToTest, TheTargetStandsAQuarterPageBelowTheTop)
     Pump();
     ASSERT_EQ(List().CurrentRow(), 4);
     EXPECT_EQ(List().rowAt(0), std::max(0, 4 - perPage / 4));
+}
+
+TEST(GoToDropDownTest, TenThousandDataSetsOpenABoundedListWithAScrollBar)
+{
+    CGoToDlg dialog(nullptr);
+    for (int i = 0; i < 10000; ++i)
+        dialog.m_arrEntries << QStringLiteral("DATA.SET.%1").arg(i, 5, 10, QLatin1Char('0'));
+    dialog.show();
+    QApplication::processEvents();
+    QComboBox* combo = dialog.Combo();
+    ASSERT_EQ(combo->count(), 10000);
+    combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    const int row = list->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    const int shown = list->viewport()->height() / row;
+    EXPECT_LE(shown, CGoToDlg::kVisibleItems);
+    EXPECT_GE(shown, CGoToDlg::kVisibleItems - 1);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+    EXPECT_LE(list->window()->height(), (CGoToDlg::kVisibleItems + 2) * row);  // not the whole screen
+    combo->hidePopup();
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -148,27 +151,95 @@ protected:
     CReportTextView view;
 };
 
-TEST_F(ReportTextViewTest, KeysScrollAndChangeNothing)
+TEST_F(ReportTextViewTest, KeysMoveTheCaretAndScrollOnlyToKeepItInSight)
 {
     QScrollBar* v = view.verticalScrollBar();
     const int page = view.Metrics().FullLines(view.viewport()->height());
+    const auto at = [](std::size_t line, std::size_t column) { return CReportPos{line, column}; };
     EXPECT_EQ(v->value(), 0);
     EXPECT_EQ(v->maximum(), 1001 - page);
     Key(Qt::Key_Down);
-    EXPECT_EQ(v->value(), 1);
+    EXPECT_EQ(view.Caret(), at(1, 0));
+    EXPECT_EQ(v->value(), 0);  // still in sight
+    Key(Qt::Key_End);
+    EXPECT_EQ(view.Caret(), at(1, 6));
+    Key(Qt::Key_Right);  // past the line end: the next line's start
+    EXPECT_EQ(view.Caret(), at(2, 0));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(view.Caret(), at(1, 6));
     Key(Qt::Key_PageDown);
-    EXPECT_EQ(v->value(), 1 + page);
-    Key(Qt::Key_Up);
-    EXPECT_EQ(v->value(), page);
+    EXPECT_EQ(view.Caret(), at(1 + static_cast<std::size_t>(page), 6));
+    EXPECT_GE(view.Caret().line, view.FirstVisibleLine());
+    EXPECT_LT(view.Caret().line, view.FirstVisibleLine() + static_cast<std::size_t>(page));
     Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view.Caret(), at(1000, 0));  // the empty line after the last line end
     EXPECT_EQ(v->value(), v->maximum());
-    EXPECT_EQ(view.FirstVisibleLine(), static_cast<std::size_t>(1001 - page));
+    EXPECT_FALSE(view.HasSelection());
     Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view.Caret(), at(0, 0));
     EXPECT_EQ(v->value(), 0);
     Key(Qt::Key_X);
     Key(Qt::Key_Delete);
     EXPECT_EQ(view.LineCount(), 1001u);
     EXPECT_EQ(view.LineText(0), "line 0");
+}
+
+TEST_F(ReportTextViewTest, ShiftSelectsAndAPlainMoveCollapses)
+{
+    Key(Qt::Key_Right);
+    Key(Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "ine 0");
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(view.SelectedText(), "ine 0\r\nline 1");
+    Key(Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);  // backwards past the anchor
+    EXPECT_EQ(view.SelectedText(), "l");
+    Key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(view.Anchor(), (CReportPos{0, 1}));
+    EXPECT_EQ(view.Caret(), (CReportPos{1000, 0}));
+    Key(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_TRUE(view.HasSelection());
+    EXPECT_EQ(view.Anchor(), (CReportPos{0, 1}));
+    Key(Qt::Key_Left);
+    EXPECT_FALSE(view.HasSelection());
+}
+
+TEST_F(ReportTextViewTest, DoubleClickSelectsAWordAndTheMenuCopies)
+{
+    view.SetText("Tape Summary: VOL001 (2,097,152 bytes)\r\n");
+    const CReportViewMetrics& m = view.Metrics();
+    const auto cell = [&](int column) {
+        return QPointF((column + 0.5) * m.charWidth, m.lineHeight / 2.0).toPoint();
+    };
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell(15));
+    EXPECT_EQ(view.SelectedText(), "VOL001");
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, cell(2));
+    EXPECT_EQ(view.SelectedText(), "Tape");
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QStringList items;
+    QTimer::singleShot(0, &view, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                items << action->text() + (action->isEnabled() ? "" : " (off)");
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell(2), view.viewport()->mapToGlobal(cell(2)));
+    QApplication::sendEvent(view.viewport(), &event);
+    EXPECT_EQ(items, (QStringList{"&Copy", "Select &All"}));
+    EXPECT_EQ(QApplication::clipboard()->text(), "Tape");
+}
+
+TEST(ReportLineIndexTest, Utf8TextKeepsLineEndsAndRecodesWindows1252Lines)
+{
+    // ASCII lines, a UTF-8 line (a path) and a Windows-1252 line.
+    const CReportLineIndex index(std::string("ab\r\ncd\r\n/t/sch\xC3\xA4" "den\r\nx\xE9y\r\nlast"));
+    EXPECT_EQ(index.Utf8Between({0, 0}, index.End()), "ab\r\ncd\r\n/t/sch\xC3\xA4" "den\r\nx\xC3\xA9y\r\nlast");
+    EXPECT_EQ(index.Utf8Between({2, 6}, {3, 2}), "\xC3\xA4" "den\r\nx\xC3\xA9");
+    EXPECT_EQ(index.Utf8Between({4, 2}, {0, 1}), "b\r\ncd\r\n/t/sch\xC3\xA4" "den\r\nx\xC3\xA9y\r\nla");
+    EXPECT_EQ(index.Utf8Between({1, 1}, {1, 1}), "");
 }
 
 TEST_F(ReportTextViewTest, SelectAllAndCopyGiveTheReportWithItsLineEnds)

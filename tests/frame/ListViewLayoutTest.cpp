@@ -257,7 +257,8 @@ TEST_F(ListViewLayoutTest, MovedAndResizedColumnsPaintTheirOwnTexts)
     // The leftmost column is now Block, 120 wide; File comes last.
     EXPECT_EQ(List().indexAt(QPoint(5, 5)).column(), CBlockListing::colBlock);
     EXPECT_EQ(List().indexAt(QPoint(125, 5)).column(), CBlockListing::colBytes);
-    EXPECT_EQ(List().indexAt(QPoint(120 + 85 + 5, 5)).column(), CBlockListing::colFile);
+    EXPECT_EQ(List().indexAt(QPoint(120 + header->sectionSize(CBlockListing::colBytes) + 5, 5)).column(),
+              CBlockListing::colFile);
 
     // A click on the moved column still selects its row.
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, CellCentre(9, CBlockListing::colFile));

@@ -33,9 +33,10 @@ TEST_F(ListViewTest, OpeningFillsTheListAndShowsTheFirstBlock)
     EXPECT_EQ(Cell(list, 3, 1), "(tapemark)");
     EXPECT_EQ(Cell(list, 4, 0), "File: 2");
     EXPECT_EQ(Cell(list, 4, 2), "800 bytes");
-    EXPECT_EQ(list.columnWidth(0), 50);
-    EXPECT_EQ(list.columnWidth(1), 80);
-    EXPECT_EQ(list.columnWidth(2), 85);
+    // The template's 50, 80 and 85 pixels in the list's font (more in
+    // ListColumnWidthTest).
+    for (int column = 0; column < CBlockListing::kColumnCount; ++column)
+        EXPECT_EQ(list.columnWidth(column), list.ScaledColumnWidth(column));
 
     EXPECT_EQ(list.CurrentRow(), 0);
     EXPECT_EQ(list.CurrentChunk(), 0);

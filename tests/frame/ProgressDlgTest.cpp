@@ -151,6 +151,47 @@ TEST_F(ProgressDlgTest, CallsAfterDestroyDoNothingVisible)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(ProgressDlgTest, CancelIsDrawnAsTheDefaultButtonYetEnterDoesNotPressIt)
+{
+    CProgressDlg dialog;
+    dialog.Open(&owner);
+    EXPECT_TRUE(dialog.CancelButton()->isDefault());
+    dialog.CancelButton()->setFocus();
+    QTest::keyClick(dialog.CancelButton(), Qt::Key_Return);
+    QTest::keyClick(dialog.CancelButton(), Qt::Key_Enter);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.PollCancel(), 0);
+    QTest::keyClick(dialog.CancelButton(), Qt::Key_Space);
+    EXPECT_NE(dialog.PollCancel(), 0);
+}
+
+TEST_F(ProgressDlgTest, ClosedMaximisedItReopensAtItsNormalPlace)
+{
+    QRect normal;
+    {
+        CProgressDlg dialog;
+        dialog.Open(&owner);
+        normal = dialog.geometry();
+        dialog.setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        dialog.DestroyWindow();
+    }
+    CProgressDlg again;
+    again.Open(&owner);
+    EXPECT_FALSE(again.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(again.size(), normal.size());
+}
+
+TEST_F(ProgressDlgTest, TheCaptionDecodesTheFileNameAsTheFileSystemSpellsIt)
+{
+    CProgressDlg dialog;
+    dialog.SetCaption("Reading: /tapes/sch\xC3\xA4" "den.aws");
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Reading: /tapes/sch\xC3\xA4" "den.aws"));
+    // Bytes that are no character of the encoding still show, as replacements.
+    dialog.SetCaption("Reading: /tapes/sch\xE4" "den.aws");
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Reading: /tapes/sch\xEF\xBF\xBD" "den.aws"));
+}
+
 using ScanCancelTest = FrameTest;
 
 TEST_F(ScanCancelTest, CancelDuringTheScanStopsTheOpen)

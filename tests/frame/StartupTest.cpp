@@ -1,10 +1,19 @@
 // Start-up from the command line, its failure path, and the settings that a
 // restart keeps.
 
+#include <QAction>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QToolBar>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "browser/CommandIds.h"
+#include "tape/BlockListing.h"
+#include "tape/MessageSink.h"
 #include "tests/frame/FrameFixture.h"
 
 namespace framefix {
@@ -109,6 +118,121 @@ TEST_F(StartupTest, ASavedBarLayoutThatIsGarbageIsIgnored)
     }
     ASSERT_TRUE(Start({}));
     EXPECT_TRUE(Frame().ToolbarShown());
+}
+
+TEST_F(StartupTest, TheStatusBarsHiddenStateIsKeptAcrossARestart)
+{
+    ASSERT_TRUE(Start({}));
+    Frame().Execute(ID_VIEW_STATUS_BAR);
+    EXPECT_FALSE(Frame().StatusBarShown());
+    Quit();
+    ASSERT_TRUE(Start({}));
+    EXPECT_FALSE(Frame().StatusBarShown());
+    EXPECT_FALSE(Frame().Action(ID_VIEW_STATUS_BAR)->isChecked());
+    EXPECT_TRUE(Frame().ToolbarShown());
+    Frame().Execute(ID_VIEW_STATUS_BAR);
+    Quit();
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(Frame().StatusBarShown());
+}
+
+TEST_F(StartupTest, AStoredTextPageThatIsNotEbcdicGivesTheDefaultPage)
+{
+    for (const int stored : {1252, 0, 4711, -1}) {
+        QSettings().setValue("Settings/DefTextCP", stored);
+        ASSERT_TRUE(Start({}));
+        EXPECT_EQ(App().Settings().m_nDefTextCP, 20924) << stored;
+        Quit();
+    }
+    QSettings().setValue("Settings/DefTextCP", 1047);
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(App().Settings().m_nDefTextCP, 1047);
+}
+
+TEST_F(StartupTest, TheFirstStartOpensAtTwoThirdsOfTheScreenWithAWholeLineOfData)
+{
+    ASSERT_TRUE(Start({}));
+    Frame().PlaceForFirstStart();
+    const QRect screen = Frame().screen()->availableGeometry();
+    EXPECT_GE(Frame().width(), screen.width() * 2 / 3);
+    EXPECT_EQ(Frame().height(), screen.height() * 2 / 3);
+    EXPECT_NEAR(Frame().geometry().center().x(), screen.center().x(), 2);
+    Frame().show();
+    Pump();
+    // The data pane shows a whole line at the stored 16 bytes per line.
+    EXPECT_GE(Data().width(), Data().WidthForOneLine());
+    EXPECT_EQ(Data().HexEdit()->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(StartupTest, ARecentFileThatFailsToOpenLeavesTheList)
+{
+    const std::string good = Write(TwoDataSets(), "good.aws");
+    ASSERT_TRUE(Start({}));
+    Frame().AddRecentFile(images.filePath("gone.aws"));
+    Frame().AddRecentFile(QString::fromStdString(good));
+    ASSERT_EQ(Frame().RecentFiles().size(), 2);
+    QAction* gone = nullptr;
+    for (QAction* action : Frame().findChildren<QAction*>())
+        if (action->text().endsWith(QStringLiteral("gone.aws")))
+            gone = action;
+    ASSERT_NE(gone, nullptr);
+    gone->trigger();
+    EXPECT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(Frame().RecentFiles(), QStringList{QString::fromStdString(good)});
+    EXPECT_EQ(QSettings().value("Recent File List/File2").toString(), QString());
+}
+
+// Notes what the window shows when a message comes.
+class WatchingSink final : public CMessageSink {
+public:
+    void ShowMessage(EMessageIcon, const std::string&, const std::string& text) override
+    {
+        texts.push_back(text);
+        if (onMessage)
+            onMessage();
+    }
+    std::function<void()> onMessage;
+    std::vector<std::string> texts;
+};
+
+TEST_F(StartupTest, TheDecompressionWarningComesAfterTheNewTapesRows)
+{
+    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
+    plan.Block(4000, tapebuild::Fill::Text).Block(4000, tapebuild::Fill::Text).Block(4000, tapebuild::Fill::Text);
+    plan.TapeMark();
+    tapebuild::Image damaged = tapebuild::Build(plan);
+    damaged.CorruptCompressedData(1);
+    const std::string damagedPath = Write(damaged, "damaged.het");
+    const std::string before = Write(TwoDataSets(), "before.aws");
+
+    WatchingSink watcher;
+    int rows = -1;
+    {
+        COrdavisApp app(&watcher);
+        ASSERT_TRUE(app.InitInstance({before}, false));
+        int current = -1;
+        QString title;
+        watcher.onMessage = [&] {
+            rows = app.MainFrame()->ListView()->model()->rowCount();
+            current = app.MainFrame()->ListView()->CurrentRow();
+            title = app.MainFrame()->windowTitle();
+        };
+        EXPECT_TRUE(app.OpenDocumentFile(damagedPath));
+        ASSERT_EQ(watcher.texts.size(), 1u);
+        EXPECT_EQ(watcher.texts.front(), CBlockListing::kDecompressionWarning);
+        EXPECT_EQ(rows, 4);
+        EXPECT_EQ(current, 0);
+        EXPECT_EQ(title, "damaged.het - Ordavis64");
+    }
+
+    // The same from the command line: after the rows, before the event loop.
+    watcher.texts.clear();
+    rows = -1;
+    COrdavisApp second(&watcher);
+    watcher.onMessage = [&] { rows = second.MainFrame()->ListView()->model()->rowCount(); };
+    ASSERT_TRUE(second.InitInstance({damagedPath}, false));
+    EXPECT_EQ(watcher.texts.size(), 1u);
+    EXPECT_EQ(rows, 4);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
     {
         const CHexLayout layout = edit.Layout();
         const int column = textArea ? layout.TextColumn(index) : layout.HexColumn(index);
-        return edit.CellOrigin(column, line) + QPoint(1, edit.CellSize().height() / 2);
+        return (edit.CellOrigin(column, line) + QPointF(1, edit.CellSize().height() / 2)).toPoint();
     }
 
     CHexEdit edit;
@@ -143,10 +143,16 @@ TEST_F(HexEditTest, MouseClickPicksAreaAndDragSelectsBothWays)
     QTest::mouseMove(edit.viewport(), ByteCell(0, 2, false));
     QTest::mouseRelease(edit.viewport(), Qt::LeftButton, {}, ByteCell(0, 2, false));
     EXPECT_EQ(edit.CaretArea(), EHexArea::Hex);
-    EXPECT_EQ(Sel(), std::make_pair(std::int64_t{22}, std::int64_t{2}));
+    // Both the pressed byte and the byte under the mouse are selected.
+    EXPECT_EQ(Sel(), std::make_pair(std::int64_t{23}, std::int64_t{2}));
 
     QTest::mouseClick(edit.viewport(), Qt::LeftButton, Qt::ShiftModifier, ByteCell(3, 0, false));
-    EXPECT_EQ(Sel(), std::make_pair(std::int64_t{22}, std::int64_t{48}));
+    EXPECT_EQ(Sel(), std::make_pair(std::int64_t{23}, std::int64_t{49}));
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, ByteCell(0, 4, false));
+    QTest::mousePress(edit.viewport(), Qt::LeftButton, {}, ByteCell(0, 4, false));
+    QTest::mouseMove(edit.viewport(), ByteCell(0, 6, false));
+    QTest::mouseRelease(edit.viewport(), Qt::LeftButton, {}, ByteCell(0, 6, false));
+    EXPECT_EQ(Sel(), std::make_pair(std::int64_t{4}, std::int64_t{7}));
 }
 
 TEST_F(HexEditTest, SelectAllAndSelectionRangesAreClamped)
@@ -216,10 +222,12 @@ TEST_F(HexEditTest, DynamicWidthFollowsTheWindowInWholeGroups)
     fmt.nBytesPerGroup = 4;
     edit.SetFormat(fmt);
     Show(Counting(1000));
-    const int columns = edit.viewport()->width() / edit.CellSize().width();
+    const int columns = edit.VisibleColumns();
     HEXEDITFMT out;
     edit.GetFormat(out);
-    EXPECT_EQ(out.nBytesPerLine, CHexLayout::FitBytesPerLine(columns, 4));
+    // A cell stays free for the caret after the line's last character.
+    EXPECT_EQ(out.nBytesPerLine, CHexLayout::FitBytesPerLine(columns - 1, 4));
+    EXPECT_EQ(edit.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(out.nBytesPerLine % 4, 0);
 
     edit.resize(edit.width() / 2, edit.height());
@@ -227,7 +235,7 @@ TEST_F(HexEditTest, DynamicWidthFollowsTheWindowInWholeGroups)
     HEXEDITFMT narrow;
     edit.GetFormat(narrow);
     EXPECT_LT(narrow.nBytesPerLine, out.nBytesPerLine);
-    EXPECT_LE(edit.Layout().TotalColumns(), edit.viewport()->width() / edit.CellSize().width());
+    EXPECT_LE(edit.Layout().TotalColumns() * edit.CellSize().width(), edit.viewport()->width());
 }
 
 TEST_F(HexEditTest, GetFormatReportsWhatSetFormatApplied)

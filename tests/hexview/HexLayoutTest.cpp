@@ -130,12 +130,15 @@ TEST_P(HexLayoutHits, FindsPositionAndArea)
 
 INSTANTIATE_TEST_SUITE_P(Table, HexLayoutHits,
                          ::testing::Values(HitCase{10.2, 0, 0, EHexArea::Hex},     // first digit of byte 0
-                                           HitCase{11.6, 0, 1, EHexArea::Hex},     // right half: after it
+                                           HitCase{11.6, 0, 0, EHexArea::Hex},     // second digit: the same byte
+                                           HitCase{12.1, 0, 1, EHexArea::Hex},     // first digit of byte 1
+                                           HitCase{19.0, 0, 4, EHexArea::Hex},     // first digit of group 1
+                                           HitCase{47.9, 0, 0, EHexArea::Text},    // right half of a character
                                            HitCase{18.5, 0, 4, EHexArea::Hex},     // the blank after group 0
                                            HitCase{19.1, 1, 20, EHexArea::Hex},
                                            HitCase{2.0, 1, 16, EHexArea::Hex},     // offset column: line start
                                            HitCase{47.2, 0, 0, EHexArea::Text},
-                                           HitCase{49.6, 0, 3, EHexArea::Text},
+                                           HitCase{49.6, 0, 2, EHexArea::Text},
                                            HitCase{90.0, 0, 16, EHexArea::Text},   // right of the line
                                            HitCase{90.0, 2, 40, EHexArea::Text},   // short last line
                                            HitCase{30.0, 2, 40, EHexArea::Hex},    // beyond its 8 bytes

@@ -10,8 +10,10 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 std::uint32_t ToColorRef(const QColor& color)
@@ -175,19 +177,23 @@ CHexLayout CHexEdit::Layout() const
 
 void CHexEdit::UpdateMetrics()
 {
-    const QFontMetrics fm(m_font);
-    m_cellWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('W')));
-    m_cellHeight = std::max(1, fm.height());
+    // The advance as the font lays text out, not rounded to whole pixels: a
+    // face 7.8 px wide drawn in 8 px cells drifts a byte every 40 characters.
+    const QFontMetricsF fm(m_font);
+    const qreal wide = fm.horizontalAdvance(QLatin1Char('W'));
+    m_fixedPitch = QFontInfo(m_font).fixedPitch() && fm.horizontalAdvance(QLatin1Char('i')) == wide &&
+                   fm.horizontalAdvance(QLatin1Char('0')) == wide;
+    m_advance = std::max<qreal>(1, wide);
+    m_cellHeight = std::max(1, static_cast<int>(std::ceil(fm.height())));
     m_ascent = fm.ascent();
-    m_fixedPitch = QFontInfo(m_font).fixedPitch() && fm.horizontalAdvance(QLatin1Char('i')) == m_cellWidth;
 }
 
 void CHexEdit::ApplyDynamicWidth()
 {
     if (!ShowsHex() || !(m_style & HES_DYNAMICBPL))
         return;
-    const int columns = viewport()->width() / m_cellWidth;
-    m_bytesPerLine = CHexLayout::FitBytesPerLine(columns, m_bytesPerGroup);
+    // One cell kept free for the caret after the last character.
+    m_bytesPerLine = CHexLayout::FitBytesPerLine(VisibleColumns() - 1, m_bytesPerGroup);
 }
 
 void CHexEdit::UpdateScrollBars()
@@ -199,8 +205,10 @@ void CHexEdit::UpdateScrollBars()
     verticalScrollBar()->setRange(0, static_cast<int>(std::max<std::int64_t>(0, lines - visible)));
     verticalScrollBar()->setPageStep(std::max(1, visible));
     verticalScrollBar()->setSingleStep(1);
-    const int columns = viewport()->width() / m_cellWidth;
-    horizontalScrollBar()->setRange(0, std::max(0, layout.TotalColumns() + 1 - columns));
+    const int columns = VisibleColumns();
+    // An empty control has no line to scroll along.
+    const int needed = m_data.empty() ? 0 : layout.TotalColumns() + 1;
+    horizontalScrollBar()->setRange(0, std::max(0, needed - columns));
     horizontalScrollBar()->setPageStep(std::max(1, columns));
     horizontalScrollBar()->setSingleStep(1);
 }
@@ -215,10 +223,27 @@ int CHexEdit::VisibleLines() const
     return std::max(1, viewport()->height() / m_cellHeight);
 }
 
-QPoint CHexEdit::CellOrigin(int column, std::int64_t line) const
+int CHexEdit::WidthForLine(int bytesPerLine, int bytesPerGroup) const
 {
-    return {(column - horizontalScrollBar()->value()) * m_cellWidth,
-            static_cast<int>(line - FirstVisibleLine()) * m_cellHeight};
+    const CHexLayout line(1, bytesPerLine, bytesPerGroup, ShowsHex());
+    const int cells = static_cast<int>(std::ceil(line.TotalColumns() * m_advance));
+    return cells + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 * frameWidth();
+}
+
+int CHexEdit::VisibleColumns() const
+{
+    return static_cast<int>(std::floor(viewport()->width() / m_advance));
+}
+
+QPointF CHexEdit::CellOrigin(int column, std::int64_t line) const
+{
+    return {(column - horizontalScrollBar()->value()) * m_advance,
+            static_cast<qreal>((line - FirstVisibleLine()) * m_cellHeight)};
+}
+
+double CHexEdit::ColumnAt(double x) const
+{
+    return x / m_advance + horizontalScrollBar()->value();
 }
 
 // ---- selection -------------------------------------------------------------
@@ -305,7 +330,7 @@ void CHexEdit::EnsureCaretVisible()
         verticalScrollBar()->setValue(static_cast<int>(cell.line - visible + 1));
 
     const int column = m_area == EHexArea::Hex ? layout.HexColumn(cell.index) : layout.TextColumn(cell.index);
-    const int columns = std::max(1, viewport()->width() / m_cellWidth);
+    const int columns = std::max(1, VisibleColumns());
     const int left = horizontalScrollBar()->value();
     if (column < left)
         horizontalScrollBar()->setValue(column);
@@ -388,7 +413,6 @@ void CHexEdit::PaintLine(QPainter& painter, std::int64_t line, int y, std::int64
     const QString text = LineText(line);
     if (text.isEmpty())
         return;
-    const int x0 = -horizontalScrollBar()->value() * m_cellWidth;
     const std::int64_t start = layout.LineStart(line);
     const int count = layout.BytesOnLine(line);
     const int a = static_cast<int>(std::clamp<std::int64_t>(selFrom - start, 0, count));
@@ -404,23 +428,26 @@ void CHexEdit::PaintLine(QPainter& painter, std::int64_t line, int y, std::int64
         txtB = layout.TextColumn(b);
     }
 
-    // A fixed-pitch face is drawn in runs; any other face cell by cell, so
-    // that what is drawn still lines up with the hit testing.
-    const bool fixedPitch = m_fixedPitch;
+    const QFontMetricsF fm(m_font);
     auto drawRun = [&](int fromCol, int toCol, bool selected) {
         if (fromCol >= toCol)
             return;
+        const qreal left = CellOrigin(fromCol, line).x();
         if (selected)
-            painter.fillRect(QRect(x0 + fromCol * m_cellWidth, y, (toCol - fromCol) * m_cellWidth, m_cellHeight),
-                             m_crSelBack);
+            painter.fillRect(QRectF(left, y, CellOrigin(toCol, line).x() - left, m_cellHeight), m_crSelBack);
         painter.setPen(selected ? m_crSelText : m_crText);
-        if (fixedPitch) {
-            painter.drawText(x0 + fromCol * m_cellWidth, y + m_ascent, text.mid(fromCol, toCol - fromCol));
+        // A run the font lays out exactly cell by cell is drawn in one go; any
+        // other (a proportional face, a character taken from a fallback face)
+        // character by character at its cell, so that it stays under the
+        // cell the mouse and the caret use.
+        const QString run = text.mid(fromCol, toCol - fromCol);
+        if (m_fixedPitch && std::abs(fm.horizontalAdvance(run) - run.size() * m_advance) < 0.01) {
+            painter.drawText(QPointF(left, y + m_ascent), run);
             return;
         }
         for (int c = fromCol; c < toCol; ++c) {
             if (text[c] != QLatin1Char(' '))
-                painter.drawText(x0 + c * m_cellWidth, y + m_ascent, QString(text[c]));
+                painter.drawText(QPointF(CellOrigin(c, line).x(), y + m_ascent), QString(text[c]));
         }
     };
     const int end = static_cast<int>(text.size());
@@ -467,8 +494,8 @@ void CHexEdit::paintEvent(QPaintEvent* event)
     if (hasFocus()) {
         const CHexCell cell = layout.CellOfPos(m_selCaret);
         const int column = m_area == EHexArea::Hex ? layout.HexColumn(cell.index) : layout.TextColumn(cell.index);
-        const QPoint origin = CellOrigin(column, cell.line);
-        painter.fillRect(QRect(origin.x(), origin.y(), 2, m_cellHeight), m_crText);
+        const QPointF origin = CellOrigin(column, cell.line);
+        painter.fillRect(QRectF(origin.x(), origin.y(), 2, m_cellHeight), m_crText);
     }
 }
 
@@ -555,11 +582,25 @@ void CHexEdit::keyPressEvent(QKeyEvent* event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-CHexHit CHexEdit::HitAt(const QPoint& p) const
+CHexHit CHexEdit::HitAt(const QPointF& p) const
 {
-    const double column = static_cast<double>(p.x()) / m_cellWidth + horizontalScrollBar()->value();
-    const std::int64_t line = FirstVisibleLine() + (p.y() < 0 ? -1 : p.y() / m_cellHeight);
+    const double column = ColumnAt(p.x());
+    const std::int64_t line =
+        FirstVisibleLine() + (p.y() < 0 ? -1 : static_cast<std::int64_t>(p.y() / m_cellHeight));
     return Layout().HitTest(column, std::max<std::int64_t>(line, FirstVisibleLine() - 1));
+}
+
+void CHexEdit::SelectThrough(std::int64_t from, std::int64_t to)
+{
+    // Both bytes are in the selection, whichever way the mouse went.
+    const std::int64_t len = DataLength();
+    if (to >= from)
+        m_selAnchor = from, m_selCaret = std::min(to + 1, len);
+    else
+        m_selAnchor = std::min(from + 1, len), m_selCaret = to;
+    EnsureCaretVisible();
+    viewport()->update();
+    emit SelectionChanged();
 }
 
 void CHexEdit::mousePressEvent(QMouseEvent* event)
@@ -568,18 +609,26 @@ void CHexEdit::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const CHexHit hit = HitAt(event->position().toPoint());
+    const CHexHit hit = HitAt(event->position());
     m_area = hit.area;
     m_dragging = true;
-    MoveCaret(hit.pos, event->modifiers() & Qt::ShiftModifier);
+    if (event->modifiers() & Qt::ShiftModifier) {
+        m_dragFrom = m_selAnchor;
+        SelectThrough(m_dragFrom, hit.pos);
+        return;
+    }
+    m_dragFrom = hit.pos;
+    MoveCaret(hit.pos, false);
 }
 
 void CHexEdit::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
-    const CHexHit hit = HitAt(event->position().toPoint());
-    MoveCaret(hit.pos, true);  // the area stays where the drag began
+    const CHexHit hit = HitAt(event->position());  // the area stays where the drag began
+    if (hit.pos == m_dragFrom && !HasSelection())
+        return;  // a shaking hand on the pressed byte selects nothing yet
+    SelectThrough(m_dragFrom, hit.pos);
 }
 
 void CHexEdit::mouseReleaseEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QFont>
+#include <QSizeF>
 
 #include <cstdint>
 #include <vector>
@@ -74,9 +75,19 @@ public:
     [[nodiscard]] int VisibleLines() const;
     // Lines formatted by the last paint: the painted lines, never the block.
     [[nodiscard]] int LinesFormattedByLastPaint() const { return m_linesPainted; }
-    [[nodiscard]] QSize CellSize() const { return {m_cellWidth, m_cellHeight}; }
-    // Viewport pixel of the left edge and top of a character cell.
-    [[nodiscard]] QPoint CellOrigin(int column, std::int64_t line) const;
+    // One character cell: the font's own advance, fractional where the font's
+    // is, so that a run of characters drawn by the font ends where the cells do.
+    [[nodiscard]] QSizeF CellSize() const { return {m_advance, static_cast<qreal>(m_cellHeight)}; }
+    // Whole cells across the viewport.
+    [[nodiscard]] int VisibleColumns() const;
+    // The control's width that shows a whole line of bytesPerLine bytes in
+    // the current font and areas, scroll bar and frame included.
+    [[nodiscard]] int WidthForLine(int bytesPerLine, int bytesPerGroup) const;
+    // Viewport position of the left edge and top of a character cell. Painting,
+    // the caret and hit testing all go through this and ColumnAt.
+    [[nodiscard]] QPointF CellOrigin(int column, std::int64_t line) const;
+    // The cell column (with its fraction) under a viewport x.
+    [[nodiscard]] double ColumnAt(double x) const;
 
 signals:
     // The selection, the caret or its area changed.
@@ -103,8 +114,10 @@ private:
     void UpdateScrollBars();
     void ApplyDynamicWidth();
     void MoveCaret(std::int64_t pos, bool extend);
+    // Selects the bytes from `from` through `to`, both included.
+    void SelectThrough(std::int64_t from, std::int64_t to);
     void EnsureCaretVisible();
-    [[nodiscard]] CHexHit HitAt(const QPoint& viewportPos) const;
+    [[nodiscard]] CHexHit HitAt(const QPointF& viewportPos) const;
     [[nodiscard]] QString HexRun(std::int64_t from, std::int64_t to) const;
     void PaintLine(class QPainter& painter, std::int64_t line, int y, std::int64_t selFrom, std::int64_t selTo);
 
@@ -121,7 +134,7 @@ private:
     QColor m_crSelText;
     QColor m_crSelBack;
     QFont m_font;
-    int m_cellWidth = 8;
+    qreal m_advance = 8;
     int m_cellHeight = 16;
     int m_ascent = 12;
     bool m_fixedPitch = true;
@@ -131,5 +144,6 @@ private:
     EHexArea m_area = EHexArea::Hex;
     bool m_keepSelection = true;
     bool m_dragging = false;
+    std::int64_t m_dragFrom = 0;  // the byte the mouse drag began on
     int m_linesPainted = 0;
 };

@@ -1,7 +1,6 @@
 #include "utility/widgets/HexLayout.h"
 
 #include <algorithm>
-#include <cmath>
 
 CHexLayout::CHexLayout(std::int64_t length, int bytesPerLine, int bytesPerGroup, bool showHex)
     : m_length(std::max<std::int64_t>(length, 0)),
@@ -75,7 +74,7 @@ int CHexLayout::HexIndexAt(double rel) const
     const double within = rel - static_cast<double>(group) * groupCells;
     if (within >= 2 * m_bytesPerGroup)  // the blank after a group
         return (group + 1) * m_bytesPerGroup;
-    return group * m_bytesPerGroup + static_cast<int>(std::lround(within / 2.0));
+    return group * m_bytesPerGroup + static_cast<int>(within / 2.0);
 }
 
 CHexHit CHexLayout::HitTest(double column, std::int64_t line) const
@@ -94,7 +93,7 @@ CHexHit CHexLayout::HitTest(double column, std::int64_t line) const
     } else {
         hit.area = EHexArea::Text;
         const double rel = column - TextStart();
-        index = rel <= 0 ? 0 : static_cast<int>(std::lround(rel));
+        index = rel <= 0 ? 0 : static_cast<int>(rel);
     }
     index = std::clamp(index, 0, BytesOnLine(line));
     hit.pos = LineStart(line) + index;

@@ -61,9 +61,10 @@ public:
     // Cells of a whole line.
     [[nodiscard]] int TotalColumns() const { return TextStart() + m_bytesPerLine; }
 
-    // The position and area under a point given in cells (fractions allowed,
-    // so that a click on the right half of a character lands after it). Lines
-    // and columns outside the dump are clamped to it.
+    // The position and area under a point given in cells (fractions allowed):
+    // the byte whose cell holds the point, either hex digit or its character,
+    // so that the byte under the mouse is the byte the caret stands before.
+    // Lines and columns outside the dump are clamped to it.
     [[nodiscard]] CHexHit HitTest(double column, std::int64_t line) const;
 
 private:

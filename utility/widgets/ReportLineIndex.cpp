@@ -164,12 +164,17 @@ CReportPos CReportLineIndex::Clamp(CReportPos pos) const
     return pos;
 }
 
-std::u16string CReportLineIndex::TextBetween(CReportPos from, CReportPos to) const
+void CReportLineIndex::Order(CReportPos& from, CReportPos& to) const
 {
     from = Clamp(from);
     to = Clamp(to);
     if (to < from)
         std::swap(from, to);
+}
+
+std::u16string CReportLineIndex::TextBetween(CReportPos from, CReportPos to) const
+{
+    Order(from, to);
     std::u16string text;
     if (from == to)
         return text;
@@ -190,6 +195,78 @@ std::u16string CReportLineIndex::TextBetween(CReportPos from, CReportPos to) con
     return text;
 }
 
+namespace {
+
+bool IsAscii(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+}
+
+}  // namespace
+
+std::string CReportLineIndex::Utf8Between(CReportPos from, CReportPos to) const
+{
+    Order(from, to);
+    std::string out;
+    if (from == to)
+        return out;
+    out.reserve(Start(to.line) + LineBytes(to.line).size() - Start(from.line));
+    // A part of a line, or a line that is not ASCII, goes through its
+    // decoded characters; a run of whole ASCII lines is copied as it is.
+    auto appendPart = [&](std::size_t line, std::size_t first, std::size_t last) {
+        const std::u16string decoded = LineText(line);
+        AppendUtf8(out, std::u16string_view(decoded).substr(first, last - first));
+    };
+    for (std::size_t line = from.line; line <= to.line;) {
+        const bool whole = (line != from.line || from.column == 0) && line != to.line;
+        if (whole && IsAscii(LineBytes(line))) {
+            std::size_t end = line + 1;
+            while (end < to.line && IsAscii(LineBytes(end)))
+                ++end;
+            // Lines line..end-1 with their line ends, in one piece.
+            out.append(m_text, Start(line), Start(end) - Start(line));
+            line = end;
+            continue;
+        }
+        const std::size_t first = line == from.line ? from.column : 0;
+        const std::size_t last = line == to.line ? to.column : LineText(line).size();
+        appendPart(line, first, last);
+        if (line != to.line)
+            out.append(LineEnd(line));
+        ++line;
+    }
+    return out;
+}
+
 int CReportViewMetrics::FullLines(int height) const { return std::max(1, height / std::max(1, lineHeight)); }
 
 int CReportViewMetrics::TouchedLines(int height) const
@@ -198,10 +275,10 @@ int CReportViewMetrics::TouchedLines(int height) const
     return std::max(1, (std::max(0, height) + h - 1) / h);
 }
 
-CReportPos CReportViewMetrics::PosAt(int x, int y, std::size_t firstLine, int xScroll) const
+CReportPos CReportViewMetrics::PosAt(double x, int y, std::size_t firstLine, int xScroll) const
 {
     const int h = std::max(1, lineHeight);
-    const int w = std::max(1, charWidth);
+    const double w = std::max(1.0, charWidth);
     // Above the view counts as its first line, left of the text as column 0.
     const long long row = y < 0 ? -1 : y / h;
     CReportPos pos;
@@ -209,7 +286,7 @@ CReportPos CReportViewMetrics::PosAt(int x, int y, std::size_t firstLine, int xS
         pos.line = firstLine > 0 ? firstLine - 1 : 0;
     else
         pos.line = firstLine + static_cast<std::size_t>(row);
-    const long long px = static_cast<long long>(x) + xScroll;
-    pos.column = px <= 0 ? 0 : static_cast<std::size_t>((px + w / 2) / w);
+    const double px = x + xScroll;
+    pos.column = px <= 0 ? 0 : static_cast<std::size_t>(px / w + 0.5);
     return pos;
 }

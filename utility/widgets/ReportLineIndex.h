@@ -45,6 +45,11 @@ public:
     // report's own line ends between lines; positions outside the text are
     // pulled into it.
     [[nodiscard]] std::u16string TextBetween(CReportPos from, CReportPos to) const;
+    // The same text in UTF-8, for the clipboard. Whole lines that are plain
+    // ASCII (nearly all of a report) are copied as they are, so that a
+    // report of hundreds of megabytes is ready in a moment and takes its own
+    // size once, not twice in UTF-16.
+    [[nodiscard]] std::string Utf8Between(CReportPos from, CReportPos to) const;
     // The position after the last character of the text.
     [[nodiscard]] CReportPos End() const;
     // A position pulled into the text: an existing line and a column
@@ -65,13 +70,17 @@ private:
 
     [[nodiscard]] std::size_t Start(std::size_t line) const;
     [[nodiscard]] std::size_t ContentEnd(std::size_t line) const;
+    // Both pulled into the text, from before to.
+    void Order(CReportPos& from, CReportPos& to) const;
 };
 
 // Which lines a view of a given height shows and which line and column lie
-// under a point, for a fixed-pitch font: whole pixels, first line at y 0.
+// under a point, for a fixed-pitch font: whole lines of whole pixels, first
+// line at y 0, characters as wide as the font's advance (fractional where
+// the font's is, so that columns stay under the characters drawn).
 struct CReportViewMetrics {
     int lineHeight = 1;
-    int charWidth = 1;
+    double charWidth = 1;
 
     // Lines that fit wholly in the height (at least 1).
     [[nodiscard]] int FullLines(int height) const;
@@ -80,5 +89,5 @@ struct CReportViewMetrics {
     // The position under a point of the view, with the given first line and
     // horizontal scroll in pixels; the column rounds to the nearer character
     // boundary.
-    [[nodiscard]] CReportPos PosAt(int x, int y, std::size_t firstLine, int xScroll) const;
+    [[nodiscard]] CReportPos PosAt(double x, int y, std::size_t firstLine, int xScroll) const;
 };

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -35,6 +39,7 @@ void CReportTextView::SetText(std::string text)
 {
     m_lines = CReportLineIndex(std::move(text));
     m_anchor = m_caret = CReportPos{};
+    m_wantedColumn = 0;
     m_selecting = false;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -77,8 +82,14 @@ void CReportTextView::ClearSelection()
 
 void CReportTextView::Copy() const
 {
-    if (HasSelection())
-        QApplication::clipboard()->setText(SelectedText());
+    if (!HasSelection())
+        return;
+    // UTF-8 bytes under text/plain: the clipboard hands them out as they
+    // are, with no UTF-16 copy of the whole text on the way.
+    const std::string bytes = m_lines.Utf8Between(m_anchor, m_caret);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void CReportTextView::UpdateFont()
@@ -94,10 +105,11 @@ void CReportTextView::UpdateFont()
         fixed.setKerning(false);
         m_drawFont = fixed;
     }
-    const QFontMetrics metrics(m_drawFont);
-    m_metrics.lineHeight = std::max(1, metrics.height());
-    m_metrics.charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    m_ascent = metrics.ascent();
+    // The advance as the font lays a line out, fractions included.
+    const QFontMetricsF metrics(m_drawFont);
+    m_metrics.lineHeight = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+    m_metrics.charWidth = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    m_ascent = static_cast<int>(std::round(metrics.ascent()));
     UpdateScrollBars();
     viewport()->update();
 }
@@ -109,11 +121,16 @@ void CReportTextView::UpdateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, lines - page));
     verticalScrollBar()->setPageStep(page);
     verticalScrollBar()->setSingleStep(1);
-    const long long width = static_cast<long long>(m_lines.LongestLine()) * m_metrics.charWidth + m_metrics.charWidth;
-    const int hmax = static_cast<int>(std::clamp<long long>(width - viewport()->width(), 0, INT_MAX));
+    const double width = static_cast<double>(m_lines.LongestLine() + 1) * m_metrics.charWidth;
+    const int hmax = static_cast<int>(std::clamp<double>(std::ceil(width) - viewport()->width(), 0, INT_MAX));
     horizontalScrollBar()->setRange(0, hmax);
     horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
-    horizontalScrollBar()->setSingleStep(m_metrics.charWidth);
+    horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(m_metrics.charWidth)));
+}
+
+double CReportTextView::ColumnX(std::size_t column) const
+{
+    return static_cast<double>(column) * m_metrics.charWidth - horizontalScrollBar()->value();
 }
 
 void CReportTextView::paintEvent(QPaintEvent*)
@@ -122,32 +139,37 @@ void CReportTextView::paintEvent(QPaintEvent*)
     painter.setFont(m_drawFont);
     const QPalette& pal = palette();
     painter.fillRect(viewport()->rect(), pal.color(QPalette::Base));
-    const int xScroll = horizontalScrollBar()->value();
     const std::size_t first = FirstVisibleLine();
     const std::size_t count = static_cast<std::size_t>(m_metrics.TouchedLines(viewport()->height()));
     const CReportPos selFrom = std::min(m_anchor, m_caret);
     const CReportPos selTo = std::max(m_anchor, m_caret);
-    const int w = m_metrics.charWidth;
+    const double w = m_metrics.charWidth;
+    // Without the focus the selection stays, in the inactive colours.
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     for (std::size_t i = 0; i < count && first + i < m_lines.LineCount(); ++i) {
         const std::size_t line = first + i;
         const QString text = LineText(line);
         const int top = static_cast<int>(i) * m_metrics.lineHeight;
         const int baseline = top + m_ascent;
         painter.setPen(pal.color(QPalette::Text));
-        painter.drawText(-xScroll, baseline, text);
+        painter.drawText(QPointF(ColumnX(0), baseline), text);
         if (HasSelection() && line >= selFrom.line && line <= selTo.line) {
             const auto from = static_cast<qsizetype>(line == selFrom.line ? selFrom.column : 0);
             const qsizetype to = line == selTo.line ? static_cast<qsizetype>(selTo.column) : text.size();
             // A selected line end shows as one character's width.
-            const int extra = line == selTo.line ? 0 : w;
-            const int left = static_cast<int>(from) * w - xScroll;
-            const int width = static_cast<int>(std::max<qsizetype>(0, to - from)) * w + extra;
+            const double extra = line == selTo.line ? 0 : w;
+            const double left = ColumnX(static_cast<std::size_t>(from));
+            const double width = static_cast<double>(std::max<qsizetype>(0, to - from)) * w + extra;
             if (width > 0) {
-                painter.fillRect(QRect(left, top, width, m_metrics.lineHeight), pal.color(QPalette::Highlight));
-                painter.setPen(pal.color(QPalette::HighlightedText));
-                painter.drawText(left, baseline, text.mid(from, to - from));
+                painter.fillRect(QRectF(left, top, width, m_metrics.lineHeight), pal.color(group, QPalette::Highlight));
+                painter.setPen(pal.color(group, QPalette::HighlightedText));
+                painter.drawText(QPointF(left, baseline), text.mid(from, to - from));
             }
         }
+    }
+    if (hasFocus() && m_caret.line >= first && m_caret.line < first + count) {
+        const int top = static_cast<int>(m_caret.line - first) * m_metrics.lineHeight;
+        painter.fillRect(QRectF(ColumnX(m_caret.column), top, 2, m_metrics.lineHeight), pal.color(QPalette::Text));
     }
 }
 
@@ -164,6 +186,18 @@ void CReportTextView::changeEvent(QEvent* event)
         UpdateFont();
 }
 
+void CReportTextView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CReportTextView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void CReportTextView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void CReportTextView::ScrollToLine(std::size_t line)
@@ -176,9 +210,31 @@ void CReportTextView::ScrollToLine(std::size_t line)
         verticalScrollBar()->setValue(static_cast<int>(line - page + 1));
 }
 
+std::size_t CReportTextView::LineLength(std::size_t line) const { return m_lines.LineText(line).size(); }
+
+void CReportTextView::EnsureCaretVisible()
+{
+    ScrollToLine(m_caret.line);
+    QScrollBar* h = horizontalScrollBar();
+    const double x = static_cast<double>(m_caret.column) * m_metrics.charWidth;
+    if (x < h->value())
+        h->setValue(static_cast<int>(std::floor(x)));
+    else if (x + 2 > h->value() + viewport()->width())
+        h->setValue(static_cast<int>(std::ceil(x + 2 + m_metrics.charWidth)) - viewport()->width());
+}
+
+void CReportTextView::MoveCaret(CReportPos pos, bool extend)
+{
+    m_caret = m_lines.Clamp(pos);
+    if (!extend)
+        m_anchor = m_caret;
+    EnsureCaretVisible();
+    viewport()->update();
+}
+
 void CReportTextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event == QKeySequence::Copy) {
+    if (event == QKeySequence::Copy || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
         Copy();
         return;
     }
@@ -186,39 +242,67 @@ void CReportTextView::keyPressEvent(QKeyEvent* event)
         SelectAll();
         return;
     }
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
+    if (m_lines.LineCount() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const std::size_t lastLine = m_lines.LineCount() - 1;
+    const auto page = static_cast<std::size_t>(m_metrics.FullLines(viewport()->height()));
+    CReportPos pos = m_caret;
+    bool vertical = false;
     switch (event->key()) {
-    case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case Qt::Key_Home:
-        if (ctrl)
-            v->setValue(v->minimum());
-        h->setValue(h->minimum());
+    case Qt::Key_Left:
+        if (pos.column > 0)
+            --pos.column;
+        else if (pos.line > 0)
+            pos = {pos.line - 1, LineLength(pos.line - 1)};
         break;
-    case Qt::Key_End:
-        if (ctrl)
-            v->setValue(v->maximum());
-        else
-            h->setValue(h->maximum());
+    case Qt::Key_Right:
+        if (pos.column < LineLength(pos.line))
+            ++pos.column;
+        else if (pos.line < lastLine)
+            pos = {pos.line + 1, 0};
         break;
+    case Qt::Key_Up:
+        pos.line = pos.line > 0 ? pos.line - 1 : 0;
+        vertical = true;
+        break;
+    case Qt::Key_Down:
+        pos.line = std::min(pos.line + 1, lastLine);
+        vertical = true;
+        break;
+    case Qt::Key_PageUp:
+        pos.line = pos.line > page ? pos.line - page : 0;
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(page));
+        vertical = true;
+        break;
+    case Qt::Key_PageDown:
+        pos.line = std::min(pos.line + page, lastLine);
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(page));
+        vertical = true;
+        break;
+    case Qt::Key_Home: pos = ctrl ? CReportPos{} : CReportPos{pos.line, 0}; break;
+    case Qt::Key_End: pos = ctrl ? m_lines.End() : CReportPos{pos.line, LineLength(pos.line)}; break;
     default:
         // The text cannot be changed: every other key goes to the dialog
         // (Enter, Escape).
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
+    if (vertical)
+        pos.column = m_wantedColumn;
+    MoveCaret(pos, shift);
+    if (!vertical)
+        m_wantedColumn = m_caret.column;
     event->accept();
 }
 
-CReportPos CReportTextView::PosAt(const QPoint& point) const
+CReportPos CReportTextView::PosAt(const QPointF& point) const
 {
-    return m_lines.Clamp(m_metrics.PosAt(point.x(), point.y(), FirstVisibleLine(), horizontalScrollBar()->value()));
+    return m_lines.Clamp(m_metrics.PosAt(point.x(), static_cast<int>(std::floor(point.y())), FirstVisibleLine(),
+                                         horizontalScrollBar()->value()));
 }
 
 void CReportTextView::mousePressEvent(QMouseEvent* event)
@@ -227,26 +311,23 @@ void CReportTextView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    m_caret = PosAt(event->position().toPoint());
-    if ((event->modifiers() & Qt::ShiftModifier) == 0)
-        m_anchor = m_caret;
+    MoveCaret(PosAt(event->position()), (event->modifiers() & Qt::ShiftModifier) != 0);
+    m_wantedColumn = m_caret.column;
     m_selecting = true;
-    viewport()->update();
 }
 
 void CReportTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_selecting)
         return;
-    const QPoint point = event->position().toPoint();
+    const QPointF point = event->position();
     // Dragging past the top or bottom edge scrolls a line at a time.
     if (point.y() < 0)
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     else if (point.y() >= viewport()->height())
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    m_caret = PosAt(point);
-    ScrollToLine(m_caret.line);
-    viewport()->update();
+    MoveCaret(PosAt(point), true);
+    m_wantedColumn = m_caret.column;
 }
 
 void CReportTextView::mouseReleaseEvent(QMouseEvent* event)
@@ -254,4 +335,47 @@ void CReportTextView::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_selecting = false;
     QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CReportTextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The word under the mouse: letters, digits and '_' together, or a run
+    // of any other non-blank characters; a blank selects nothing.
+    const CReportPos at = m_lines.Clamp(m_metrics.PosAt(event->position().x(), static_cast<int>(event->position().y()),
+                                                        FirstVisibleLine(), horizontalScrollBar()->value()));
+    const QString text = LineText(at.line);
+    const double column = (event->position().x() + horizontalScrollBar()->value()) / m_metrics.charWidth;
+    const qsizetype hit = std::clamp<qsizetype>(static_cast<qsizetype>(std::max(0.0, column)), 0, text.size() - 1);
+    if (text.isEmpty() || text.at(hit).isSpace()) {
+        MoveCaret(at, false);
+        return;
+    }
+    auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    const bool word = isWord(text.at(hit));
+    auto same = [&](QChar c) { return !c.isSpace() && isWord(c) == word; };
+    qsizetype from = hit;
+    qsizetype to = hit + 1;
+    while (from > 0 && same(text.at(from - 1)))
+        --from;
+    while (to < text.size() && same(text.at(to)))
+        ++to;
+    m_anchor = {at.line, static_cast<std::size_t>(from)};
+    MoveCaret({at.line, static_cast<std::size_t>(to)}, true);
+    m_wantedColumn = m_caret.column;
+    m_selecting = false;
+}
+
+void CReportTextView::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &CReportTextView::Copy);
+    copy->setEnabled(HasSelection());
+    menu.addSeparator();
+    QAction* all = menu.addAction(QStringLiteral("Select &All"), this, &CReportTextView::SelectAll);
+    all->setEnabled(m_lines.LineCount() > 0 && m_lines.End() != CReportPos{});
+    menu.exec(event->globalPos());
 }
