@@ -115,6 +115,13 @@ public:
     bool GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen, const std::uint8_t*& data,
                       std::uint32_t& dataLen);
 
+    // Reads count bytes of the image at offset as they lie, for walks that
+    // take many small blocks at once; got tells how many there were.
+    [[nodiscard]] bool ReadImage(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got)
+    {
+        return m_hFile.ReadAt(offset, out, count, got);
+    }
+
     // --- Settings and services ------------------------------------------
     // The block buffer size in force (dwMaxBlockSize, or the default when
     // the configured size could not be allocated).

@@ -1,0 +1,119 @@
+#include "utility/QuickMemSearch.h"
+
+#include <cstring>
+
+namespace {
+
+// The identity map, for the plain searches: the compiler drops the lookup.
+struct Plain {
+    std::uint8_t operator()(std::uint8_t b) const { return b; }
+    [[nodiscard]] bool Equal(const std::uint8_t* text, const std::uint8_t* pattern, std::uint64_t n) const
+    {
+        return std::memcmp(text, pattern, n) == 0;
+    }
+};
+
+struct Mapped {
+    const std::uint8_t* map;
+    std::uint8_t operator()(std::uint8_t b) const { return map[b]; }
+    [[nodiscard]] bool Equal(const std::uint8_t* text, const std::uint8_t* pattern, std::uint64_t n) const
+    {
+        for (std::uint64_t k = 0; k < n; ++k)
+            if (map[text[k]] != pattern[k])
+                return false;
+        return true;
+    }
+};
+
+template <typename Map>
+const std::uint8_t* Forward(const std::uint8_t* buffer, std::uint64_t length, const std::uint8_t* pattern,
+                            std::uint64_t m, const std::uint8_t* start, const std::uint64_t* table, Map map)
+{
+    if (buffer == nullptr || pattern == nullptr || m == 0 || m > length || start < buffer)
+        return nullptr;
+    std::uint64_t s = static_cast<std::uint64_t>(start - buffer);
+    const std::uint64_t last = length - m;  // the last window start
+    const std::uint8_t lastByte = pattern[m - 1];
+    while (s <= last) {
+        if (map(buffer[s + m - 1]) == lastByte && map.Equal(buffer + s, pattern, m - 1))
+            return buffer + s;
+        if (s == last)
+            break;
+        s += table[map(buffer[s + m])];
+    }
+    return nullptr;
+}
+
+template <typename Map>
+const std::uint8_t* Backward(const std::uint8_t* buffer, std::uint64_t length, const std::uint8_t* pattern,
+                             std::uint64_t m, const std::uint8_t* start, const std::uint64_t* table, Map map)
+{
+    if (buffer == nullptr || pattern == nullptr || m == 0 || m > length || start < buffer)
+        return nullptr;
+    std::uint64_t end = static_cast<std::uint64_t>(start - buffer);  // last byte the window may cover
+    if (end >= length)
+        end = length - 1;
+    if (end + 1 < m)
+        return nullptr;
+    std::uint64_t s = end + 1 - m;  // window start
+    const std::uint8_t firstByte = pattern[0];
+    for (;;) {
+        if (map(buffer[s]) == firstByte && map.Equal(buffer + s + 1, pattern + 1, m - 1))
+            return buffer + s;
+        if (s == 0)
+            return nullptr;
+        const std::uint64_t shift = table[map(buffer[s - 1])];
+        if (shift > s)
+            return nullptr;
+        s -= shift;
+    }
+}
+
+}  // namespace
+
+void InitQuickForwardMemSearch(std::uint64_t* table, const std::uint8_t* pattern, std::uint64_t length)
+{
+    // A byte that is not in the pattern lets the window jump past it.
+    for (int c = 0; c < kQuickSearchTableSize; ++c)
+        table[c] = length + 1;
+    for (std::uint64_t k = 0; k < length; ++k)
+        table[pattern[k]] = length - k;
+}
+
+void InitQuickBackwardMemSearch(std::uint64_t* table, const std::uint8_t* pattern, std::uint64_t length)
+{
+    for (int c = 0; c < kQuickSearchTableSize; ++c)
+        table[c] = length + 1;
+    for (std::uint64_t k = length; k > 0; --k)
+        table[pattern[k - 1]] = k;
+}
+
+const std::uint8_t* QuickForwardMemSearch(const std::uint8_t* buffer, std::uint64_t length,
+                                          const std::uint8_t* pattern, std::uint64_t patternLength,
+                                          const std::uint8_t* start, const std::uint64_t* table)
+{
+    return Forward(buffer, length, pattern, patternLength, start, table, Plain{});
+}
+
+const std::uint8_t* QuickBackwardMemSearch(const std::uint8_t* buffer, std::uint64_t length,
+                                           const std::uint8_t* pattern, std::uint64_t patternLength,
+                                           const std::uint8_t* start, const std::uint64_t* table)
+{
+    return Backward(buffer, length, pattern, patternLength, start, table, Plain{});
+}
+
+const std::uint8_t* QuickForwardMappedMemSearch(const std::uint8_t* buffer, std::uint64_t length,
+                                                const std::uint8_t* pattern, std::uint64_t patternLength,
+                                                const std::uint8_t* start, const std::uint64_t* table,
+                                                const std::uint8_t* map)
+{
+    return Forward(buffer, length, pattern, patternLength, start, table, Mapped{map});
+}
+
+const std::uint8_t* QuickBackwardMappedMemSearch(const std::uint8_t* buffer, std::uint64_t length,
+                                                 const std::uint8_t* pattern, std::uint64_t patternLength,
+                                                 const std::uint8_t* start, const std::uint64_t* table,
+                                                 const std::uint8_t* map)
+{
+    return Backward(buffer, length, pattern, patternLength, start, table, Mapped{map});
+}
