@@ -24,6 +24,7 @@
 #include "browser/BlockListModel.h"
 #include "browser/CommandIds.h"
 #include "browser/GoToDlg.h"
+#include "browser/ListFind.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "platform/Trace.h"
@@ -36,7 +37,8 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
       m_pDoc(doc),
       m_pModel(new CBlockListModel(m_listing, this)),
       m_pHeader(new QHeaderView(Qt::Horizontal, this)),
-      m_nRowHeight(fontMetrics().height() + 4)
+      m_nRowHeight(fontMetrics().height() + 4),
+      m_pFind(std::make_unique<CListFind>(*this, doc))
 {
     setModel(m_pModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -94,6 +96,7 @@ void CMyListView::OnUpdate()
     m_pModel->Publish();
     if (m_listing.RowCount() > 0)
         SelectRow(0);
+    m_pFind->OnTapeChanged();
     emit CurrentRowChanged(m_nCurRow);
 }
 
@@ -159,6 +162,9 @@ bool CMyListView::IsCommandEnabled(int id) const
     case ID_TAPE_SUMMARY: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
     case ID_GOTO:
         return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_listing.LabeledFiles().Size() > 0;
+    case ID_EDIT_FIND: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
+    case ID_EDIT_FIND_NEXT:
+    case ID_EDIT_FIND_PREVIOUS: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pFind->HasFindText();
     default: return false;
     }
 }
@@ -173,6 +179,9 @@ bool CMyListView::HandleCommand(int id)
     case ID_BLOCK_DETAILS: OnBlockDetails(); return true;
     case ID_TAPE_SUMMARY: OnTapeSummary(); return true;
     case ID_GOTO: OnGoTo(); return true;
+    case ID_EDIT_FIND: m_pFind->OnFind(); return true;
+    case ID_EDIT_FIND_NEXT: m_pFind->OnFindNext(); return true;
+    case ID_EDIT_FIND_PREVIOUS: m_pFind->OnFindPrevious(); return true;
     default: return false;
     }
 }

@@ -19,6 +19,7 @@
 #include "tape/BlockListing.h"
 
 class CBlockListModel;
+class CListFind;
 class COrdavisDoc;
 class QHeaderView;
 class QHelpEvent;
@@ -90,6 +91,8 @@ public:
     int GoToLabeledFile(int index);
     // The Go To choice, remembered while the same tape stays open.
     [[nodiscard]] int GoToSelection() const { return m_nGoToSel; }
+    // Find, Find Next, Find Previous: their settings and pattern.
+    [[nodiscard]] CListFind& Find() const { return *m_pFind; }
 
 signals:
     // The data pane shows this chunk's block (-1: nothing).
@@ -150,4 +153,5 @@ private:
     std::uint64_t m_nBlockLen = 0;
     std::function<void()> m_beep;
     int m_nGoToSel = 0;
+    std::unique_ptr<CListFind> m_pFind;
 };
