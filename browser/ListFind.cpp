@@ -166,27 +166,29 @@ void CListFind::OnFind()
 
 void CListFind::OnFindNext()
 {
-    m_bDown = 1;
-    m_list.LoadCurrentBlock(m_list.CurrentRow());
-    std::int32_t a = 0;
-    std::int32_t c = 0;
-    if (CMyHexEditView* data = DataView())
-        data->HexEdit()->GetSel(&a, &c);
-    // One byte after the first selected byte, or at the caret.
-    m_nSearchPos = a == c ? a : a < c ? a + 1 : static_cast<std::int64_t>(c) + 2;
-    Search();
+    SearchFromSelection(true);
 }
 
 void CListFind::OnFindPrevious()
 {
-    m_bDown = 0;
+    SearchFromSelection(false);
+}
+
+void CListFind::SearchFromSelection(bool down)
+{
+    m_bDown = down ? 1 : 0;
     m_list.LoadCurrentBlock(m_list.CurrentRow());
     std::int32_t a = 0;
     std::int32_t c = 0;
     if (CMyHexEditView* data = DataView())
         data->HexEdit()->GetSel(&a, &c);
-    // One byte before the first selected byte, or before the caret.
-    m_nSearchPos = a <= c ? static_cast<std::int64_t>(a) - 1 : c;
+    // Down: one byte after the first selected byte, or at the caret. Up: one
+    // byte before the first selected byte, or before the caret. A start
+    // after the end is a selection made backwards, of the bytes c + 1 to a.
+    if (down)
+        m_nSearchPos = a == c ? a : a < c ? a + 1 : static_cast<std::int64_t>(c) + 2;
+    else
+        m_nSearchPos = a <= c ? static_cast<std::int64_t>(a) - 1 : c;
     Search();
 }
 

@@ -61,6 +61,8 @@ public:
     std::int64_t m_nSearchPos = 0;
 
 private:
+    // Find Next or Find Previous: from the data view's selection.
+    void SearchFromSelection(bool down);
     void Search();
     [[nodiscard]] CMyHexEditView* DataView() const;
     [[nodiscard]] CTextCodePages Pages() const;

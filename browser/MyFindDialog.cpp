@@ -46,6 +46,8 @@ CMyFindDialog::CMyFindDialog(QWidget* parent, CMessageSink& sink) : CHelpButtonD
 {
     setWindowTitle(QStringLiteral("Find"));
     SizeFromTemplate(this, kCx, kCy);
+    // A fixed frame, as its template has.
+    setFixedSize(size());
 
     auto* label = new QLabel(QStringLiteral("Fi&nd what:"), this);
     PlaceFromTemplate(label, kFindWhatLabelId, 7, 9, 40, 8);

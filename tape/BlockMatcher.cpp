@@ -78,8 +78,12 @@ CTextMatcher::CTextMatcher(const std::string& findText, bool matchCase, bool who
     if (!matchCase)
         for (std::uint8_t& ch : m_needle)
             ch = AnsiToLower(ch);
-    InitQuickForwardMemSearch(m_forward, m_needle.data(), m_needle.size());
-    InitQuickBackwardMemSearch(m_backward, m_needle.data(), m_needle.size());
+    std::uint64_t forward[kQuickSearchTableSize];
+    std::uint64_t backward[kQuickSearchTableSize];
+    InitQuickForwardMemSearch(forward, m_needle.data(), m_needle.size());
+    InitQuickBackwardMemSearch(backward, m_needle.data(), m_needle.size());
+    ComposeQuickSearchTable(m_forward, forward, m_text);
+    ComposeQuickSearchTable(m_backward, backward, m_text);
 }
 
 bool CTextMatcher::IsWholeWord(const std::uint8_t* block, std::uint64_t length, std::uint64_t at) const

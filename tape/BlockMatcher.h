@@ -80,6 +80,7 @@ private:
     std::uint8_t m_text[256] = {};        // block byte -> text character (translated, folded)
     bool m_word[256] = {};                // block byte -> belongs to a word
     bool m_bWholeWord;
+    // Skip tables indexed by block byte.
     std::uint64_t m_forward[kQuickSearchTableSize] = {};
     std::uint64_t m_backward[kQuickSearchTableSize] = {};
 };

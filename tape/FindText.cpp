@@ -64,6 +64,6 @@ std::string BytesAsHexText(const std::uint8_t* bytes, std::size_t length)
 {
     std::string text = "0x";
     for (std::size_t k = 0; k < std::min(length, kMaxProposedHexBytes); ++k)
-        text += StringPrintf("%02.2X", bytes[k]);
+        text += StringPrintf("%02X", bytes[k]);
     return text;
 }

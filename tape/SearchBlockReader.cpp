@@ -10,6 +10,8 @@ CSearchBlockReader::CSearchBlockReader(COrdavisDoc& doc) : m_doc(doc) {}
 bool CSearchBlockReader::IsPlain(std::int32_t chunk)
 {
     const CChunkIndex& index = m_doc.GetChunkIndex();
+    if (chunk < 0 || chunk >= index.Count())
+        return false;
     if (chunk < m_nExceptionFrom || m_nNextException < 0 || chunk > m_nNextException) {
         m_nExceptionFrom = chunk;
         m_nNextException = index.NextExceptionFrom(chunk);
@@ -34,6 +36,16 @@ bool CSearchBlockReader::IsTapeMark(std::int32_t chunk)
     return m_doc.GetChunk(chunk)->ChunkKind() == ckTapeMark;
 }
 
+std::int32_t CSearchBlockReader::PlainRun(std::int32_t chunk, std::int32_t limit)
+{
+    const CChunkIndex& index = m_doc.GetChunkIndex();
+    if (limit <= 0 || !IsPlain(chunk))
+        return 0;
+    // IsPlain left the first side-list chunk from chunk on in m_nNextException.
+    const std::int32_t end = std::min({m_nNextException, index.Count(), chunk + limit});
+    return index.PlainWholeBlockRunEnd(chunk, end) - chunk;
+}
+
 CBlockBytes CSearchBlockReader::Read(std::int32_t chunk, bool down)
 {
     if (chunk < 0 || chunk >= m_doc.GetChunkCount())
@@ -51,8 +63,18 @@ CBlockBytes CSearchBlockReader::Read(std::int32_t chunk, bool down)
 CBlockBytes CSearchBlockReader::ReadPlain(std::int32_t chunk, bool down)
 {
     const CChunkIndex& index = m_doc.GetChunkIndex();
-    const std::int64_t offset = index.Get(chunk).m_nOffset + static_cast<std::int64_t>(index.HdrSize());
+    const auto hdrSize = static_cast<std::int64_t>(index.HdrSize());
     const std::uint64_t length = index.CurLen(chunk);
+    // Both are plain: the later one begins where the earlier one ends.
+    std::int64_t offset = 0;
+    if (chunk == m_nPlainChunk + 1)
+        offset = m_nPlainOffset + index.CurLen(m_nPlainChunk) + hdrSize;
+    else if (chunk == m_nPlainChunk - 1)
+        offset = m_nPlainOffset - hdrSize - static_cast<std::int64_t>(length);
+    else
+        offset = index.Get(chunk).m_nOffset + hdrSize;
+    m_nPlainChunk = chunk;
+    m_nPlainOffset = offset;
     const bool inPiece = offset >= m_nPieceStart &&
                          static_cast<std::uint64_t>(offset - m_nPieceStart) + length <= m_nPieceLen;
     if (!inPiece) {

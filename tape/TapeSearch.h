@@ -46,7 +46,12 @@ private:
     // The next block row in scope and its bytes; false when there is none or
     // its block gives no bytes.
     [[nodiscard]] bool Advance(std::int32_t& row, bool down, EFindScope scope, CBlockBytes& bytes);
+    // The chunk of row; a row next to the last one asked for whose chunk is
+    // a plain block next to that one's is answered without a lookup.
+    [[nodiscard]] std::int32_t RowChunk(std::int32_t row);
 
     const CBlockListing& m_listing;
     CSearchBlockReader m_reader;
+    std::int32_t m_nLastRow = -2;
+    std::int32_t m_nLastChunk = -2;
 };

@@ -1,6 +1,11 @@
 #include "utility/QuickMemSearch.h"
 
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,12 +39,36 @@ const std::uint8_t* Forward(const std::uint8_t* buffer, std::uint64_t length, co
     std::uint64_t s = static_cast<std::uint64_t>(start - buffer);
     const std::uint64_t last = length - m;  // the last window start
     const std::uint8_t lastByte = pattern[m - 1];
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Map, Plain>) {
+        // Sixteen windows at a time: only those whose first and last bytes
+        // both match are compared whole. On text full of the pattern's
+        // letters this is several times faster than skipping.
+        if (m >= 2) {
+            const __m128i first = _mm_set1_epi8(static_cast<char>(pattern[0]));
+            const __m128i final = _mm_set1_epi8(static_cast<char>(lastByte));
+            for (; s + 15 <= last; s += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + s));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + s + m - 1));
+                auto mask = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, final))));
+                while (mask != 0) {
+                    const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+                    if (std::memcmp(buffer + s + bit + 1, pattern + 1, m - 2) == 0)
+                        return buffer + s + bit;
+                    mask &= mask - 1;
+                }
+            }
+        }
+    }
+#endif
     while (s <= last) {
         if (map(buffer[s + m - 1]) == lastByte && map.Equal(buffer + s, pattern, m - 1))
             return buffer + s;
         if (s == last)
             break;
-        s += table[map(buffer[s + m])];
+        // Tables are indexed by the byte as the buffer holds it.
+        s += table[buffer[s + m]];
     }
     return nullptr;
 }
@@ -62,7 +91,7 @@ const std::uint8_t* Backward(const std::uint8_t* buffer, std::uint64_t length, c
             return buffer + s;
         if (s == 0)
             return nullptr;
-        const std::uint64_t shift = table[map(buffer[s - 1])];
+        const std::uint64_t shift = table[buffer[s - 1]];
         if (shift > s)
             return nullptr;
         s -= shift;
@@ -86,6 +115,12 @@ void InitQuickBackwardMemSearch(std::uint64_t* table, const std::uint8_t* patter
         table[c] = length + 1;
     for (std::uint64_t k = length; k > 0; --k)
         table[pattern[k - 1]] = k;
+}
+
+void ComposeQuickSearchTable(std::uint64_t* composed, const std::uint64_t* table, const std::uint8_t* map)
+{
+    for (int b = 0; b < kQuickSearchTableSize; ++b)
+        composed[b] = table[map[b]];
 }
 
 const std::uint8_t* QuickForwardMemSearch(const std::uint8_t* buffer, std::uint64_t length,

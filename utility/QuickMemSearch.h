@@ -11,8 +11,10 @@
 // backward search and finds nothing forward from the end.
 //
 // The mapped forms search the buffer as if every byte b were map[b] (code page
-// translation and case folding in one lookup, without copying the buffer);
-// the pattern and the table are then in mapped terms.
+// translation and case folding in one lookup, without copying the buffer).
+// The pattern is then in mapped terms, and the table is indexed by the byte
+// as the buffer holds it: the pattern's table composed with the map
+// (ComposeQuickSearchTable), so that a skip costs one lookup.
 
 #include <cstdint>
 
@@ -20,6 +22,9 @@ inline constexpr int kQuickSearchTableSize = 256;
 
 void InitQuickForwardMemSearch(std::uint64_t* table, const std::uint8_t* pattern, std::uint64_t length);
 void InitQuickBackwardMemSearch(std::uint64_t* table, const std::uint8_t* pattern, std::uint64_t length);
+
+// composed[b] = table[map[b]] for every byte b.
+void ComposeQuickSearchTable(std::uint64_t* composed, const std::uint64_t* table, const std::uint8_t* map);
 
 [[nodiscard]] const std::uint8_t* QuickForwardMemSearch(const std::uint8_t* buffer, std::uint64_t length,
                                                         const std::uint8_t* pattern, std::uint64_t patternLength,

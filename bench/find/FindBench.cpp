@@ -7,6 +7,8 @@
 //   - case-insensitive and whole-word searches on the small blocks;
 //   - the walk on a HET zlib image over the listing pass that inflates every
 //     block to learn its size;
+//   - the window's Find Next on the small blocks, from the command to "Not
+//     found" (this program again with --window, a child like the others);
 //   - peak memory of `Ordavis64 --find` on images of two sizes (flat: no
 //     copy of the tape, nothing per block).
 // Prints figures and ratios; never fails on a time.
@@ -15,6 +17,10 @@
 //
 // FIND_BENCH_MIB and FIND_BENCH_HET_BLOCKS change the image sizes (default
 // 1024 and 1048576).
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QSettings>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +35,11 @@
 #include "bench/fixer/BenchImages.h"
 #include "bench/fixer/BenchText.h"
 #include "bench/fixer/ChildRun.h"
+#include "browser/CommandIds.h"
+#include "browser/ListFind.h"
+#include "browser/MainFrm.h"
+#include "browser/MyListView.h"
+#include "browser/OrdavisApp.h"
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
 #include "tape/TapeSearch.h"
@@ -85,17 +96,6 @@ CBenchImage MakeMidBlockImage(const std::string& path, std::uint64_t bytes)
     return image;
 }
 
-CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks)
-{
-    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
-    plan.Blocks(blocks, 800, tapebuild::Fill::Text).TapeMark();
-    CBenchImage image;
-    image.path = path;
-    image.size = tapebuild::WritePlan(plan, path);
-    image.chunks = blocks + 1;
-    return image;
-}
-
 // An opened and listed tape, for timing the walk alone.
 class OpenTape {
 public:
@@ -140,6 +140,52 @@ CBytePattern BytePattern(const std::string& text)
     return pattern;
 }
 
+// Child: the browser on the image; Find Next of a text that is not there,
+// from the command to "Not found". Writes the seconds to out.
+int RunWindow(int argc, char** argv, const std::string& image, const std::string& out)
+{
+    QApplication application(argc, argv);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    docfix::RecordingSink sink;
+    COrdavisApp app(&sink);
+    if (!app.InitInstance({image}, false))
+        return 1;
+    CListFind& find = app.MainFrame()->ListView()->Find();
+    find.m_strFind = kMissing;
+    find.m_bMatchCase = 1;
+    const auto start = std::chrono::steady_clock::now();
+    if (!app.MainFrame()->Execute(ID_EDIT_FIND_NEXT))
+        return 1;
+    const double seconds = Seconds(start);
+    if (sink.messages.empty() || sink.messages.back().text != CListFind::kNotFound)
+        return 1;
+    std::FILE* file = std::fopen(out.c_str(), "w");
+    if (file == nullptr)
+        return 1;
+    std::fprintf(file, "%f\n", seconds);
+    std::fclose(file);
+    return 0;
+}
+
+double WindowFindNext(const std::string& image, const std::string& out)
+{
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    double best = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        if (RunMeasured({self, "--window", image, out}).exitCode != 0)
+            throw std::runtime_error("the window run failed");
+        double seconds = 0;
+        if (std::FILE* file = std::fopen(out.c_str(), "r")) {
+            if (std::fscanf(file, "%lf", &seconds) != 1)
+                seconds = 0;
+            std::fclose(file);
+        }
+        best = run == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 void Row(const char* what, double seconds, double cat)
 {
     std::printf("  %-44s %8.3f s  %6.2fx cat\n", what, seconds, seconds / cat);
@@ -149,6 +195,8 @@ void Row(const char* what, double seconds, double cat)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--window")
+        return RunWindow(argc, argv, argv[2], argv[3]);
     if (argc < 2) {
         std::fprintf(stderr, "usage: find_bench ORDAVIS64 [WORK_DIR]\n");
         return 2;
@@ -186,6 +234,9 @@ int main(int argc, char** argv)
                 }
             }
             Row("Ordavis64 --find (scan, list, walk)", find.seconds, cat);
+            if (image == &small)
+                Row("window: Find Next to \"Not found\"", WindowFindNext(image->path, (work / "window.txt").string()),
+                    cat);
             std::printf("  %-44s %8.3f s  (--find less --summary: %.2fx cat)\n", "Ordavis64 --summary (scan, list)",
                         summary.seconds, (find.seconds - summary.seconds) / cat);
         }
@@ -199,13 +250,19 @@ int main(int argc, char** argv)
                         walk / tape.ListSeconds());
         }
 
-        const long quarterRss = Measure({ordavis, "--find", kMissing, quarter.path}, 1).maxRssKiB;
-        const long smallRss = Measure({ordavis, "--find", kMissing, small.path}, 1).maxRssKiB;
-        std::printf("peak memory of Ordavis64 --find: %s KiB for %s, %s KiB for %s (%.2fx for 4x the tape;\n"
-                    "  the chunk index and the list rows grow with the chunks, the search adds nothing per block)\n",
-                    Grouped(static_cast<std::uint64_t>(quarterRss)).c_str(), Bytes(quarter.size).c_str(),
-                    Grouped(static_cast<std::uint64_t>(smallRss)).c_str(), Bytes(small.size).c_str(),
-                    static_cast<double>(smallRss) / static_cast<double>(quarterRss));
+        // The chunk index and the list rows grow with the chunks; the search
+        // adds nothing to them: --find peaks where --summary does.
+        const long quarterFind = Measure({ordavis, "--find", kMissing, quarter.path}, 1).maxRssKiB;
+        const long quarterSummary = Measure({ordavis, "--summary", quarter.path}).maxRssKiB;
+        const long smallFind = Measure({ordavis, "--find", kMissing, small.path}, 1).maxRssKiB;
+        const long smallSummary = Measure({ordavis, "--summary", small.path}).maxRssKiB;
+        std::printf("peak memory, --find against --summary (scan and list alone):\n");
+        std::printf("  %-10s %10s KiB against %10s KiB\n", Bytes(quarter.size).c_str(),
+                    Grouped(static_cast<std::uint64_t>(quarterFind)).c_str(),
+                    Grouped(static_cast<std::uint64_t>(quarterSummary)).c_str());
+        std::printf("  %-10s %10s KiB against %10s KiB\n", Bytes(small.size).c_str(),
+                    Grouped(static_cast<std::uint64_t>(smallFind)).c_str(),
+                    Grouped(static_cast<std::uint64_t>(smallSummary)).c_str());
 
         for (const CBenchImage* image : {&small, &mid, &quarter, &het})
             std::filesystem::remove(image->path);

@@ -6,4 +6,4 @@ if [ ! -x "$build/bin/find_bench" ]; then
   echo "find_bench not built (the browser is off in this build)"
   exit 0
 fi
-exec "$build/bin/find_bench" "$build/bin/Ordavis64" ${2:+"$2"}
+exec env QT_QPA_PLATFORM=offscreen "$build/bin/find_bench" "$build/bin/Ordavis64" ${2:+"$2"}

@@ -90,7 +90,7 @@ TEST(QuickSearch, AgreesWithTheSlowWayEverywhere)
     std::uint32_t seed = 12345;
     auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
     for (int round = 0; round < 300; ++round) {
-        Bytes text(1 + next() % 60);
+        Bytes text(1 + next() % 200);
         for (auto& b : text)
             b = static_cast<std::uint8_t>('a' + next() % 3);
         Bytes pattern(1 + next() % 4);
@@ -125,13 +125,17 @@ TEST(QuickSearch, MappedFormSearchesTheBufferThroughTheMap)
     const Bytes pattern = Of("hello");
     std::uint64_t forward[kQuickSearchTableSize];
     std::uint64_t backward[kQuickSearchTableSize];
+    std::uint64_t forwardMapped[kQuickSearchTableSize];
+    std::uint64_t backwardMapped[kQuickSearchTableSize];
     InitQuickForwardMemSearch(forward, pattern.data(), pattern.size());
     InitQuickBackwardMemSearch(backward, pattern.data(), pattern.size());
+    ComposeQuickSearchTable(forwardMapped, forward, map.data());
+    ComposeQuickSearchTable(backwardMapped, backward, map.data());
     const std::uint8_t* t = text.data();
-    EXPECT_EQ(QuickForwardMappedMemSearch(t, text.size(), pattern.data(), 5, t, forward, map.data()), t + 2);
-    EXPECT_EQ(QuickForwardMappedMemSearch(t, text.size(), pattern.data(), 5, t + 3, forward, map.data()), t + 8);
-    EXPECT_EQ(QuickBackwardMappedMemSearch(t, text.size(), pattern.data(), 5, t + 11, backward, map.data()), t + 2);
-    EXPECT_EQ(QuickBackwardMappedMemSearch(t, text.size(), pattern.data(), 5, t + 12, backward, map.data()), t + 8);
+    EXPECT_EQ(QuickForwardMappedMemSearch(t, text.size(), pattern.data(), 5, t, forwardMapped, map.data()), t + 2);
+    EXPECT_EQ(QuickForwardMappedMemSearch(t, text.size(), pattern.data(), 5, t + 3, forwardMapped, map.data()), t + 8);
+    EXPECT_EQ(QuickBackwardMappedMemSearch(t, text.size(), pattern.data(), 5, t + 11, backwardMapped, map.data()), t + 2);
+    EXPECT_EQ(QuickBackwardMappedMemSearch(t, text.size(), pattern.data(), 5, t + 12, backwardMapped, map.data()), t + 8);
     EXPECT_EQ(QuickForwardMemSearch(t, text.size(), pattern.data(), 5, t, forward), t + 8);
 }
 
