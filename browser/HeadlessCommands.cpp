@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -53,6 +54,19 @@ std::optional<std::int32_t> ParseRow(const std::string& text)
 int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings, const CHeadlessStreams& streams,
               CProgressFactory* progress)
 {
+    // The find text is checked before the image is read.
+    CBytePattern findPattern;
+    std::unique_ptr<CTextMatcher> findText;
+    const CBlockMatcher* findMatcher = nullptr;
+    const bool find = command.kind == CHeadlessCommand::EKind::Find;
+    if (find) {
+        const std::string refused = PrepareFindMatcher(command.find, findPattern, findText, findMatcher);
+        if (!refused.empty()) {
+            std::fprintf(streams.err, "Ordavis64: %s\n", LocalForTerminal(refused).c_str());
+            return kFindExitTrouble;
+        }
+    }
+
     CTerminalLine line(streams.err, streams.progressLine);
     // The image's name appears in messages: shown whole, a line end in it
     // included, so that it cannot forge a line of its own.
@@ -66,7 +80,7 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
         throw std::bad_alloc();
 
     if (!doc.OnOpenDocument(command.image))
-        return kExitCannotOpen;
+        return find ? kFindExitTrouble : kExitCannotOpen;
     CBlockListing listing;
     // The details of one row need the size of no other block. A cancelled
     // listing keeps the rows built so far, as the window does.
@@ -91,6 +105,14 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
         WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length, ProgramLocale(), ProgramLocale(),
                                                   EReportTarget::Terminal));
         break;
+    }
+    case CHeadlessCommand::EKind::Find: {
+        const int status = WriteFindMatches(streams.out, doc, listing, *findMatcher,
+                                            [](std::int32_t) { return !CInterruptCancel::TakeRequest(); });
+        std::fflush(streams.out);
+        if (status == kFindExitTrouble)
+            std::fputs("Ordavis64: --find: cancelled\n", streams.err);
+        return status;
     }
     default:
         break;
@@ -142,6 +164,12 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
                 command.image = args[2];
             }
         }
+    } else if (option == "--find") {
+        command.error = ParseFindArguments({args.begin() + 1, args.end()}, command.find);
+        if (command.error.empty()) {
+            command.kind = CHeadlessCommand::EKind::Find;
+            command.image = command.find.image;
+        }
     } else {
         command.error = "unknown option \"" + option + "\"";
     }
@@ -154,6 +182,7 @@ std::string HeadlessUsageText()
            "       Ordavis64 --summary IMAGE\n"
            "       Ordavis64 --list IMAGE\n"
            "       Ordavis64 --details ROW IMAGE\n"
+           "       Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 opens its window, showing IMAGE when one is given\n"
@@ -164,10 +193,23 @@ std::string HeadlessUsageText()
            "                       the File, Block and Bytes columns separated by tabs\n"
            "  --details ROW IMAGE  print the Block Details of list row ROW (0 is the\n"
            "                       first line of --list)\n"
+           "  --find TEXT IMAGE    print every match of TEXT, as repeated Find Next finds\n"
+           "                       them through the whole tape from its first byte: one\n"
+           "                       line per match with the list row, the byte offset in\n"
+           "                       the block and the row's File and Block texts,\n"
+           "                       separated by tabs. TEXT is searched as its\n"
+           "                       Windows-1252 bytes, minding case\n"
+           "    --hex              TEXT is hex digits (0xC1C2 or C1C2, at most 64 digits)\n"
+           "    --ignore-case      do not mind case\n"
+           "    --word             match TEXT only as a whole word\n"
+           "    --ebcdic CP        the blocks hold EBCDIC text in code page CP (37, 500,\n"
+           "                       1047 or 924); without it they are read as ASCII\n"
            "  --help               print this text\n"
            "\n"
-           "Ctrl+C cancels reading the image. Exit status: 0 done, 1 the image cannot\n"
-           "be opened, 2 a bad command line.\n";
+           "Ctrl+C cancels reading the image and a search. Exit status: 0 done, 1 the\n"
+           "image cannot be opened, 2 a bad command line. --find, as grep: 0 something\n"
+           "was found, 1 nothing was, 2 a bad command line or an image that cannot be\n"
+           "opened.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,
@@ -191,8 +233,6 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
         return RunReport(command, settings, streams, progress);
     } catch (const std::bad_alloc&) {
         std::fprintf(streams.err, "Ordavis64: %s\n", FormatLastError(platform::kErrorNotEnoughMemory).c_str());
-        return kExitCannotOpen;
+        return command.kind == CHeadlessCommand::EKind::Find ? kFindExitTrouble : kExitCannotOpen;
     }
 }
-
-

@@ -249,6 +249,11 @@ bool CMainFrame::GoToEnabled() const
     return m_pListView->IsCommandEnabled(ID_GOTO);
 }
 
+bool CMainFrame::FindNextEnabled() const
+{
+    return m_pListView->IsCommandEnabled(ID_EDIT_FIND_NEXT);
+}
+
 bool CMainFrame::FocusInDataView() const
 {
     return IsInside(QApplication::focusWidget(), m_pDataView);

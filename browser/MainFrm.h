@@ -95,6 +95,7 @@ public:
     [[nodiscard]] bool FocusInDataView() const;
     [[nodiscard]] bool FocusInListView() const;
     [[nodiscard]] bool GoToEnabled() const;
+    [[nodiscard]] bool FindNextEnabled() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

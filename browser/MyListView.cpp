@@ -26,6 +26,7 @@
 #include "browser/CommandIds.h"
 #include "browser/GoToDlg.h"
 #include "browser/LocalNames.h"
+#include "browser/ListFind.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "dynamicwnd/DialogTemplate.h"
@@ -40,7 +41,8 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
       m_pDoc(doc),
       m_pModel(new CBlockListModel(m_listing, this)),
       m_pHeader(new QHeaderView(Qt::Horizontal, this)),
-      m_nRowHeight(fontMetrics().height() + 4)
+      m_nRowHeight(fontMetrics().height() + 4),
+      m_pFind(std::make_unique<CListFind>(*this, doc))
 {
     setModel(m_pModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -108,6 +110,7 @@ void CMyListView::OnUpdate()
     FitColumnsToTape();
     if (m_listing.RowCount() > 0)
         SelectRow(0);
+    m_pFind->OnTapeChanged();
     emit CurrentRowChanged(m_nCurRow);
 }
 
@@ -173,6 +176,9 @@ bool CMyListView::IsCommandEnabled(int id) const
     case ID_TAPE_SUMMARY: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
     case ID_GOTO:
         return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_listing.LabeledFiles().Size() > 0;
+    case ID_EDIT_FIND: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
+    case ID_EDIT_FIND_NEXT:
+    case ID_EDIT_FIND_PREVIOUS: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pFind->HasFindText();
     default: return false;
     }
 }
@@ -187,6 +193,9 @@ bool CMyListView::HandleCommand(int id)
     case ID_BLOCK_DETAILS: OnBlockDetails(); return true;
     case ID_TAPE_SUMMARY: OnTapeSummary(); return true;
     case ID_GOTO: OnGoTo(); return true;
+    case ID_EDIT_FIND: m_pFind->OnFind(); return true;
+    case ID_EDIT_FIND_NEXT: m_pFind->OnFindNext(); return true;
+    case ID_EDIT_FIND_PREVIOUS: m_pFind->OnFindPrevious(); return true;
     default: return false;
     }
 }

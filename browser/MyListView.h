@@ -19,6 +19,7 @@
 #include "tape/BlockListing.h"
 
 class CBlockListModel;
+class CListFind;
 class COrdavisDoc;
 class QHeaderView;
 class QHelpEvent;
@@ -100,6 +101,8 @@ public:
     int GoToLabeledFile(int index);
     // The Go To choice, remembered while the same tape stays open.
     [[nodiscard]] int GoToSelection() const { return m_nGoToSel; }
+    // Find, Find Next, Find Previous: their settings and pattern.
+    [[nodiscard]] CListFind& Find() const { return *m_pFind; }
 
 signals:
     // The data pane shows this chunk's block (-1: nothing).
@@ -166,4 +169,5 @@ private:
     int m_nGoToSel = 0;
     bool m_bSizingColumns = false;  // the view itself resizes a column
     bool m_userSized[CBlockListing::kColumnCount] = {};
+    std::unique_ptr<CListFind> m_pFind;
 };

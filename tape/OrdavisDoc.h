@@ -139,6 +139,12 @@ public:
     // their number. Passes poll Cancel by this work.
     [[nodiscard]] std::uint64_t InflatedBytes() const { return m_nInflatedBytes; }
     [[nodiscard]] std::uint64_t InflationCount() const { return m_nInflations; }
+    // Reads count bytes of the image at offset as they lie, for walks that
+    // take many small blocks at once; got tells how many there were.
+    [[nodiscard]] bool ReadImage(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got)
+    {
+        return m_hFile.ReadAt(offset, out, count, got);
+    }
 
     // --- Settings and services ------------------------------------------
     // The block buffer size in force (dwMaxBlockSize, or the default when

@@ -36,18 +36,6 @@ constexpr int kRuns = 3;
 
 CChildMeasure Measure(const std::vector<std::string>& argv) { return RunMeasuredBest(argv, kRuns); }
 
-// A HET image of `blocks` zlib-compressed 800-byte text blocks and a tapemark.
-CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks)
-{
-    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
-    plan.Blocks(blocks, 800, tapebuild::Fill::Text).TapeMark();
-    CBenchImage image;
-    image.path = path;
-    image.size = tapebuild::WritePlan(plan, path);
-    image.chunks = blocks + 1;
-    return image;
-}
-
 std::vector<std::uint8_t> ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

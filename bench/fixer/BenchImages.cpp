@@ -16,6 +16,17 @@ constexpr std::uint64_t kSmallChunk = 6 + kSmallBlock;
 
 }  // namespace
 
+CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks)
+{
+    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
+    plan.Blocks(blocks, 800, tapebuild::Fill::Text).TapeMark();
+    CBenchImage image;
+    image.path = path;
+    image.size = tapebuild::WritePlan(plan, path);
+    image.chunks = blocks + 1;
+    return image;
+}
+
 CBenchImage MakeSmallBlockImage(const std::string& path, std::uint64_t bytes)
 {
     tapebuild::TapeWriter out(path, tapebuild::Format::Aws);

@@ -18,6 +18,9 @@ struct CBenchImage {
 // in a tapemark: the data are holes, so it costs almost no disk.
 [[nodiscard]] CBenchImage MakeLargeBlockImage(const std::string& path, std::uint64_t bytes);
 
+// A HET image of `blocks` zlib-compressed 800-byte text blocks and a tapemark.
+[[nodiscard]] CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks);
+
 // Copies `from` to `to` and breaks the copy's chain at the chunk nearest the
 // middle of the small-block image. Gives the size a repair must leave.
 [[nodiscard]] std::uint64_t CopyBrokenHalfWay(const CBenchImage& from, const std::string& to);

@@ -30,6 +30,9 @@ const EnableCase kEnableCases[] = {
     {ID_EDIT_COPY,          false, false, false},  // nothing selected yet
     {ID_EDIT_HEX_AREA,      false, false, true},
     {ID_EDIT_TEXT_AREA,     false, false, true},
+    {ID_EDIT_FIND,          false, true,  true},
+    {ID_EDIT_FIND_NEXT,     false, false, false},  // nothing to find yet
+    {ID_EDIT_FIND_PREVIOUS, false, false, false},
     {ID_PREVIOUS_FILE,      false, true,  true},
     {ID_PREVIOUS_BLOCK,     false, true,  true},
     {ID_NEXT_BLOCK,         false, true,  true},
@@ -161,7 +164,7 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
 TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
 {
     ASSERT_TRUE(Start({}));
-    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_FILE_PRINT, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT,
+    for (const int id : {ID_FILE_PRINT, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT,
                          ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
         EXPECT_EQ(Frame().Action(id), nullptr) << id;
 
@@ -177,6 +180,8 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
     const QList<int> expected{ID_FILE_OPEN,     0,
                               ID_EDIT_COPY,     0,
                               ID_TAPE_SUMMARY,  0,
+                              ID_EDIT_FIND,     ID_EDIT_FIND_PREVIOUS,
+                              ID_EDIT_FIND_NEXT, 0,
                               ID_PREVIOUS_FILE, ID_PREVIOUS_BLOCK,
                               ID_GOTO,          ID_NEXT_BLOCK,
                               ID_NEXT_FILE,     0,
