@@ -106,6 +106,10 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
                 command.image = args[2];
             }
         }
+    } else if (option == "--extract") {
+        command.error = ParseExtractArguments({args.begin() + 1, args.end()}, command.extract, command.image);
+        if (command.error.empty())
+            command.kind = CHeadlessCommand::EKind::Extract;
     } else {
         command.error = "unknown option \"" + option + "\"";
     }
@@ -118,6 +122,8 @@ std::string HeadlessUsageText()
            "       Ordavis64 --summary IMAGE\n"
            "       Ordavis64 --list IMAGE\n"
            "       Ordavis64 --details ROW IMAGE\n"
+           "       Ordavis64 --extract N|--dataset NAME[#K] IMAGE -o OUT [OPTIONS]\n"
+           "       Ordavis64 --extract --all DIR IMAGE [OPTIONS]\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 shows IMAGE in its window (not part of this build).\n"
@@ -126,11 +132,13 @@ std::string HeadlessUsageText()
            "  --list IMAGE         print the block list, one line per block or tapemark:\n"
            "                       the File, Block and Bytes columns separated by tabs\n"
            "  --details ROW IMAGE  print the Block Details of list row ROW (0 is the\n"
-           "                       first line of --list)\n"
+           "                       first line of --list)\n" +
+           ExtractUsageText() +
            "  --help               print this text\n"
            "\n"
-           "Ctrl+C cancels reading the image. Exit status: 0 done, 1 the image cannot\n"
-           "be opened, 2 a bad command line.\n";
+           "Ctrl+C cancels reading the image or extracting. Exit status: 0 done, 1 the\n"
+           "image cannot be opened, 2 a bad command line, 3 extracting failed or was\n"
+           "cancelled (nothing half written is left).\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,
@@ -154,6 +162,13 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
 
     if (!doc.OnOpenDocument(command.image))
         return kExitCannotOpen;
+    if (command.kind == CHeadlessCommand::EKind::Extract) {
+        // Extraction reads the blocks it needs; it makes no list.
+        if (doc.m_pProgressDlg)
+            doc.m_pProgressDlg->DestroyWindow();
+        doc.m_pProgressDlg.reset();
+        return RunExtract(doc, command.extract, streams.err, progress != nullptr ? *progress : terminalProgress);
+    }
     CBlockListing listing;
     // A cancelled listing keeps the rows built so far, as the window does.
     listing.Populate(doc);

@@ -3,6 +3,7 @@
 //   Ordavis64 --summary IMAGE        the Tape Summary
 //   Ordavis64 --list IMAGE           one line per list row, columns tab-separated
 //   Ordavis64 --details ROW IMAGE    the Block Details of 0-based list row ROW
+//   Ordavis64 --extract ...          data files off the tape (ExtractCommand.h)
 //   Ordavis64 --help
 // Reports go to the output stream with "\n" line ends; what the window would
 // show in a message box goes to the error stream as caption and text.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/ExtractCommand.h"
 #include "tape/OrdavisDoc.h"
 
 inline constexpr int kExitOk = 0;
@@ -19,11 +21,12 @@ inline constexpr int kExitCannotOpen = 1;
 inline constexpr int kExitBadCommandLine = 2;
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Summary, List, Details };
+    enum class EKind { None, Help, Summary, List, Details, Extract };
 
     EKind kind = EKind::None;
     std::string image;
     std::int32_t row = 0;  // --details only
+    CExtractRequest extract;
     std::string error;     // why the command line is bad; empty when it is good
 };
 
