@@ -26,6 +26,8 @@ constexpr std::uint64_t kPollBytes = 8 << 20;
 class CBufferedOutput {
 public:
     explicit CBufferedOutput(platform::OutputFile& out) : m_out(out), m_buffer(kBufferSize) {}
+    CBufferedOutput(const CBufferedOutput&) = delete;
+    CBufferedOutput& operator=(const CBufferedOutput&) = delete;
 
     bool Put(const std::uint8_t* data, std::size_t count)
     {

@@ -21,6 +21,9 @@ private:
     // Each byte's UTF-8 form, first byte lowest, written four bytes at a time.
     std::array<std::uint32_t, 256> m_utf8{};
     std::array<std::uint8_t, 256> m_length{};
+    // Most records decode to one byte per byte: those are translated through
+    // this table, whose high bit marks a byte that needs more.
+    std::array<std::uint8_t, 256> m_single{};
     std::uint8_t m_blank;
     bool m_bStrip;
 };
