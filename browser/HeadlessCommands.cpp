@@ -11,6 +11,7 @@
 #include "browser/TerminalProgress.h"
 #include "tape/BlockDetails.h"
 #include "tape/BlockListing.h"
+#include "tape/ListingText.h"
 #include "tape/TapeSummary.h"
 
 namespace {
@@ -36,21 +37,6 @@ void WriteReport(std::FILE* out, std::string text)
         }
     }
     std::fwrite(text.data(), 1, static_cast<std::size_t>(write - text.data()), out);
-}
-
-void WriteList(std::FILE* out, const CBlockListing& listing)
-{
-    const CLocale& locale = ProgramLocale();
-    std::string line;
-    for (std::int32_t row = 0; row < listing.RowCount(); ++row) {
-        line = listing.ColumnText(row, CBlockListing::colFile, locale);
-        line += '\t';
-        line += listing.ColumnText(row, CBlockListing::colBlock, locale);
-        line += '\t';
-        line += listing.ColumnText(row, CBlockListing::colBytes, locale);
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out);
-    }
 }
 
 std::optional<std::int32_t> ParseRow(const std::string& text)
@@ -178,7 +164,7 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
         WriteReport(streams.out, TapeSummaryText(doc, listing));
         break;
     case CHeadlessCommand::EKind::List:
-        WriteList(streams.out, listing);
+        WriteListingText(listing, ProgramLocale(), streams.out);
         break;
     case CHeadlessCommand::EKind::Details: {
         if (command.row >= listing.RowCount()) {
