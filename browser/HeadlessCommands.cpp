@@ -13,6 +13,7 @@
 #include "browser/TerminalProgress.h"
 #include "tape/BlockDetails.h"
 #include "tape/BlockListing.h"
+#include "tape/ListingText.h"
 #include "tape/TapeSummary.h"
 #include "utility/ErrorText.h"
 #include "utility/TerminalText.h"
@@ -23,22 +24,6 @@ namespace {
 // standard output each becomes "\n", and the text is UTF-8 with its control
 // characters shown.
 void WriteReport(std::FILE* out, const std::string& text) { WriteLocalForTerminal(out, text, ELineEnds::CrLf); }
-
-void WriteList(std::FILE* out, const CBlockListing& listing)
-{
-    const CLocale& locale = ProgramLocale();
-    std::string line;
-    for (std::int32_t row = 0; row < listing.RowCount(); ++row) {
-        line.clear();
-        AppendLocalForTerminal(line, listing.ColumnText(row, CBlockListing::colFile, locale));
-        line += '\t';
-        AppendLocalForTerminal(line, listing.ColumnText(row, CBlockListing::colBlock, locale));
-        line += '\t';
-        AppendLocalForTerminal(line, listing.ColumnText(row, CBlockListing::colBytes, locale));
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out);
-    }
-}
 
 std::optional<std::int32_t> ParseRow(const std::string& text)
 {
@@ -81,6 +66,13 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
 
     if (!doc.OnOpenDocument(command.image))
         return find ? kFindExitTrouble : kExitCannotOpen;
+    if (command.kind == CHeadlessCommand::EKind::Extract) {
+        // Extraction reads the blocks it needs; it makes no list.
+        if (doc.m_pProgressDlg)
+            doc.m_pProgressDlg->DestroyWindow();
+        doc.m_pProgressDlg.reset();
+        return RunExtract(doc, command.extract, streams.err, progress != nullptr ? *progress : terminalProgress);
+    }
     CBlockListing listing;
     // The details of one row need the size of no other block. A cancelled
     // listing keeps the rows built so far, as the window does.
@@ -92,7 +84,7 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
         WriteReport(streams.out, TapeSummaryText(doc, listing, ProgramLocale(), EReportTarget::Terminal));
         break;
     case CHeadlessCommand::EKind::List:
-        WriteList(streams.out, listing);
+        WriteListingText(listing, ProgramLocale(), streams.out);
         break;
     case CHeadlessCommand::EKind::Details: {
         if (command.row >= listing.RowCount()) {
@@ -170,6 +162,10 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
             command.kind = CHeadlessCommand::EKind::Find;
             command.image = command.find.image;
         }
+    } else if (option == "--extract") {
+        command.error = ParseExtractArguments({args.begin() + 1, args.end()}, command.extract, command.image);
+        if (command.error.empty())
+            command.kind = CHeadlessCommand::EKind::Extract;
     } else {
         command.error = "unknown option \"" + option + "\"";
     }
@@ -183,6 +179,8 @@ std::string HeadlessUsageText()
            "       Ordavis64 --list IMAGE\n"
            "       Ordavis64 --details ROW IMAGE\n"
            "       Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE\n"
+           "       Ordavis64 --extract N|--dataset NAME[#K] IMAGE -o OUT [OPTIONS]\n"
+           "       Ordavis64 --extract --all DIR IMAGE [OPTIONS]\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 opens its window, showing IMAGE when one is given\n"
@@ -203,13 +201,15 @@ std::string HeadlessUsageText()
            "    --ignore-case      do not mind case\n"
            "    --word             match TEXT only as a whole word\n"
            "    --ebcdic CP        the blocks hold EBCDIC text in code page CP (37, 500,\n"
-           "                       1047 or 924); without it they are read as ASCII\n"
+           "                       1047 or 924); without it they are read as ASCII\n" +
+           ExtractUsageText() +
            "  --help               print this text\n"
            "\n"
-           "Ctrl+C cancels reading the image and a search. Exit status: 0 done, 1 the\n"
-           "image cannot be opened, 2 a bad command line. --find, as grep: 0 something\n"
-           "was found, 1 nothing was, 2 a bad command line or an image that cannot be\n"
-           "opened.\n";
+           "Ctrl+C cancels reading the image, a search or extracting. Exit status: 0\n"
+           "done, 1 the image cannot be opened, 2 a bad command line, 3 extracting\n"
+           "failed or was cancelled (nothing half written is left). --find, as grep:\n"
+           "0 something was found, 1 nothing was, 2 a bad command line or an image that\n"
+           "cannot be opened.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,
@@ -233,6 +233,10 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
         return RunReport(command, settings, streams, progress);
     } catch (const std::bad_alloc&) {
         std::fprintf(streams.err, "Ordavis64: %s\n", FormatLastError(platform::kErrorNotEnoughMemory).c_str());
-        return command.kind == CHeadlessCommand::EKind::Find ? kFindExitTrouble : kExitCannotOpen;
+        switch (command.kind) {
+        case CHeadlessCommand::EKind::Find: return kFindExitTrouble;
+        case CHeadlessCommand::EKind::Extract: return kExitExtractFailed;
+        default: return kExitCannotOpen;
+        }
     }
 }

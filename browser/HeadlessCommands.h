@@ -4,6 +4,7 @@
 //   Ordavis64 --list IMAGE           one line per list row, columns tab-separated
 //   Ordavis64 --details ROW IMAGE    the Block Details of 0-based list row ROW
 //   Ordavis64 --find [options] TEXT IMAGE   every match of Find Next (HeadlessFind.h)
+//   Ordavis64 --extract ...          data files off the tape (ExtractCommand.h)
 //   Ordavis64 --help
 // Reports go to the output stream with "\n" line ends; what the window would
 // show in a message box goes to the error stream as caption and text.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "browser/HeadlessFind.h"
+#include "browser/ExtractCommand.h"
 #include "tape/OrdavisDoc.h"
 
 inline constexpr int kExitOk = 0;
@@ -21,12 +23,13 @@ inline constexpr int kExitCannotOpen = 1;
 inline constexpr int kExitBadCommandLine = 2;
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Summary, List, Details, Find };
+    enum class EKind { None, Help, Summary, List, Details, Find, Extract };
 
     EKind kind = EKind::None;
     std::string image;
     std::int32_t row = 0;  // --details only
     CFindCommand find;     // --find only
+    CExtractRequest extract;
     std::string error;     // why the command line is bad; empty when it is good
 };
 

@@ -73,7 +73,7 @@ std::string Label2Record(const std::string& id, const DataSetInfo& info)
     Put(record, 17, 8, info.jobName);
     Put(record, 25, 1, "/");
     Put(record, 26, 8, info.stepName);
-    Put(record, 38, 1, "B");
+    Put(record, 38, 1, std::string(1, info.blockAttribute));
     return record;
 }
 

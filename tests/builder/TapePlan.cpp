@@ -80,6 +80,25 @@ TapePlan& TapePlan::BytesBlock(std::vector<std::uint8_t> bytes, BlockOptions opt
     return AddBlocks(1, BlockPlan{size, Fill::Bytes, std::move(bytes), options}, true);
 }
 
+TapePlan& TapePlan::Records(const RecordLayout& layout, const std::vector<DataRecord>& records, BlockOptions options)
+{
+    for (std::vector<std::uint8_t>& block : BlockRecords(layout, records))
+        BytesBlock(std::move(block), options);
+    return *this;
+}
+
+TapePlan& TapePlan::DataSet(const std::string& dataSetName, const RecordLayout& layout,
+                            const std::vector<DataRecord>& records, DataSetInfo info, BlockOptions options)
+{
+    info.recordFormat = RecordFormatLetter(layout.format);
+    info.blockAttribute = BlockAttribute(layout.format);
+    info.recordLength = layout.recordLength;
+    info.blockLength = layout.blockLength;
+    Hdr(dataSetName, info).TapeMark();
+    Records(layout, records, options).TapeMark();
+    return Eof(dataSetName, {}, info).TapeMark();
+}
+
 TapePlan& TapePlan::LabelCompression(Compression compression)
 {
     m_labelCompression = compression;

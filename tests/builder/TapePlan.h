@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/builder/RecordBlocking.h"
 #include "tests/builder/TapeFormat.h"
 
 namespace tapebuild {
@@ -49,6 +50,7 @@ struct DataSetInfo {
     std::string jobName = "TAPEJOB";
     std::string stepName = "STEP1";
     char recordFormat = 'F';
+    char blockAttribute = 'B';  // ' ', B blocked, S spanned or standard, R both
     std::uint32_t blockLength = 800;
     std::uint32_t recordLength = 80;
 };
@@ -69,6 +71,14 @@ public:
     // A block holding the text, encoded in the plan's charset.
     TapePlan& TextBlock(const std::string& text, BlockOptions options = {});
     TapePlan& BytesBlock(std::vector<std::uint8_t> bytes, BlockOptions options = {});
+
+    // The blocks the records make in this layout (data blocks, no labels).
+    TapePlan& Records(const RecordLayout& layout, const std::vector<DataRecord>& records, BlockOptions options = {});
+    // A labeled data set: HDR1 and HDR2 describing the layout, a tapemark, the
+    // records' blocks, a tapemark, EOF1 and EOF2, a tapemark. info gives the
+    // job and step names; its format and lengths are the layout's.
+    TapePlan& DataSet(const std::string& dataSetName, const RecordLayout& layout, const std::vector<DataRecord>& records,
+                      DataSetInfo info = {}, BlockOptions options = {});
 
     // Standard labels, each an 80-byte block in the plan's charset.
     TapePlan& Vol1(const std::string& serial, const std::string& owner = "");

@@ -1,0 +1,119 @@
+#include "platform/OutputFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/ErrorCodes.h"
+
+namespace platform {
+
+namespace {
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Abandon(); }
+
+bool OutputFile::CreateReplacing(const std::string& target)
+{
+    Abandon();
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) {
+        SetLastError(kErrorInvalidName);
+        return false;
+    }
+    std::string pattern = dir + "." + name + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    // mkstemp makes the file private; the finished file gets what any new
+    // file of this user gets.
+    (void)::fchmod(fd, 0666 & ~CurrentUmask());
+    m_fd = fd;
+    m_bOwnsFd = true;
+    m_target = target;
+    m_tempPath = buffer.data();
+    return true;
+}
+
+void OutputFile::AttachStandardOutput()
+{
+    Abandon();
+    m_fd = STDOUT_FILENO;
+    m_bOwnsFd = false;
+    m_target = "-";
+}
+
+bool OutputFile::Write(const void* data, std::size_t count)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (count > 0) {
+        if (m_fd < 0) {
+            SetLastError(kErrorInvalidHandle);
+            return false;
+        }
+        const ssize_t n = ::write(m_fd, p, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetLastErrorFromErrno(errno);
+            return false;
+        }
+        if (n == 0) {
+            SetLastError(kErrorDiskFull);
+            return false;
+        }
+        p += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::Commit()
+{
+    if (!m_bOwnsFd)
+        return m_fd >= 0;
+    const int fd = m_fd;
+    m_fd = -1;
+    // A full disk can show itself only when the file is closed (network
+    // file systems): the rename waits for a clean close.
+    if (::close(fd) != 0 || ::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
+        SetLastErrorFromErrno(errno);
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+        return false;
+    }
+    m_tempPath.clear();
+    m_bOwnsFd = false;
+    return true;
+}
+
+void OutputFile::Abandon()
+{
+    if (m_bOwnsFd && m_fd >= 0)
+        ::close(m_fd);
+    if (!m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+    m_fd = -1;
+    m_bOwnsFd = false;
+    m_tempPath.clear();
+}
+
+}  // namespace platform

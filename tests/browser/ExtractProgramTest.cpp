@@ -1,0 +1,169 @@
+// Ordavis64 --extract as scripts run it: every form, exit statuses, and no
+// output left behind when it fails.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/browser/ListingFixture.h"
+#include "tests/browser/ProgramRun.h"
+
+using namespace tapebuild;
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+DataRecord Ebcdic(const std::string& text) { return EncodeText(text, Charset::Ebcdic); }
+std::string AsText(const DataRecord& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class ExtractProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Two data sets of one name and an unlabeled-looking third file name.
+        TapePlan plan(Format::HetZlib);
+        plan.Vol1("VOL001");
+        plan.DataSet("PAY.MASTER", {RecordFormat::FB, 8, 16}, {Ebcdic("ONE     "), Ebcdic("TWO     "), Ebcdic("THREE   ")});
+        plan.DataSet("PAY.MASTER", {RecordFormat::VB, 100, 40}, {Ebcdic("SECOND"), Ebcdic("COPY  ")});
+        image = Build(plan);
+        path = dir.Write("tape.het", image.bytes);
+    }
+    CProgramOutcome Run(const std::vector<std::string>& args)
+    {
+        return RunProgram(ORDAVIS64_PATH, args, dir.Path(""), dir.Path(""));
+    }
+    std::string Blocks(int physicalFile) const
+    {
+        std::string bytes;
+        for (const BlockLayout& block : image.blocks)
+            if (block.file == physicalFile)
+                bytes.append(block.data.begin(), block.data.end());
+        return bytes;
+    }
+
+    listingfix::TempDir dir;
+    Image image;
+    std::string path;
+};
+
+TEST_F(ExtractProgramTest, EveryFormWritesWhatItNames)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;  // "" for standard output
+        std::string expected;
+    };
+    const std::string raw2 = Blocks(1);
+    const Case cases[] = {
+        {{"--extract", "2", path, "-o", "raw.bin"}, "raw.bin", raw2},
+        {{"--extract", "2", path, "-o", "-"}, "", raw2},
+        {{"--extract", "2", path, "--output=out.bin"}, "out.bin", raw2},
+        {{"--extract", "-o-", "--", "2", path}, "", raw2},
+        {{"--extract", "--records", "2", path, "-o", "-"}, "", AsText(Ebcdic("ONE     TWO     THREE   "))},
+        // The labels are EBCDIC, so is the default text page.
+        {{"--extract", "--text", "2", path, "-o", "-"}, "", "ONE     \nTWO     \nTHREE   \n"},
+        {{"--extract", "--text=37", "--strip", "--dataset", "PAY.MASTER", path, "-o", "-"}, "", "ONE\nTWO\nTHREE\n"},
+        {{"--extract", "--text", "--strip", "--dataset=PAY.MASTER#2", path, "-o", "-"}, "", "SECOND\nCOPY\n"},
+        // A record format given overrides the label's FB 8.
+        {{"--extract", "--text", "--recfm", "F", "--lrecl", "4", "2", path, "-o", "-"}, "",
+         "ONE \n    \nTWO \n    \nTHRE\nE   \n"},
+        {{"--extract", "--text=37", "--recfm=U", "2", path, "-o", "-"}, "", "ONE     TWO     \nTHREE   \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        const CProgramOutcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(c.file.empty() ? outcome.out : ReadText(dir.Path(c.file)), c.expected);
+    }
+}
+
+TEST_F(ExtractProgramTest, AllDataFilesGoIntoAFolderUnderSafeNames)
+{
+    const CProgramOutcome outcome = Run({"--extract", "--all", "sets", "--text", "--strip", path});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadText(dir.Path("sets/PAY.MASTER.txt")), "ONE\nTWO\nTHREE\n");
+    EXPECT_EQ(ReadText(dir.Path("sets/PAY.MASTER#2.txt")), "SECOND\nCOPY\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path("sets")), {}), 2);
+
+    TapePlan unlabeled(Format::Aws);
+    unlabeled.Block(10).TapeMark().Block(20).TapeMark();
+    const std::string plain = dir.Write("plain.aws", Build(unlabeled).bytes);
+    EXPECT_EQ(Run({"--extract", "--all=raw", plain}).status, 0);
+    EXPECT_EQ(ReadText(dir.Path("raw/FILE0001")).size(), 10u);
+    EXPECT_EQ(ReadText(dir.Path("raw/FILE0002")).size(), 20u);
+}
+
+TEST_F(ExtractProgramTest, BadCommandLinesAreRefused)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--extract", "2", path}, "missing -o OUT"},
+        {{"--extract", "0", path, "-o", "x"}, "N must be a file number from 1 up"},
+        {{"--extract", "2", "-o", "x"}, "missing argument"},
+        {{"--extract", "2", path, "extra", "-o", "x"}, "too many arguments"},
+        {{"--extract", "--records", "--text", "2", path, "-o", "x"}, "exclude each other"},
+        {{"--extract", "--text=850", "2", path, "-o", "x"}, "1252, 37, 500, 1047 or 924"},
+        {{"--extract", "--strip", "2", path, "-o", "x"}, "--strip"},
+        {{"--extract", "--records", "--recfm", "FX", "2", path, "-o", "x"}, "FMT must be"},
+        {{"--extract", "--records", "--recfm", "FB", "2", path, "-o", "x"}, "need --lrecl N"},
+        {{"--extract", "--records", "--lrecl", "80", "2", path, "-o", "x"}, "--recfm FMT"},
+        {{"--extract", "--recfm", "U", "2", path, "-o", "x"}, "raw extraction"},
+        {{"--extract", "--dataset", "X#0", path, "-o", "x"}, "K from 1 up"},
+        {{"--extract", "--bogus", "2", path, "-o", "x"}, "unknown option \"--bogus\""},
+    };
+    for (const Case& c : cases) {
+        const CProgramOutcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
+    }
+}
+
+TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
+{
+    const CProgramOutcome absent = Run({"--extract", "--dataset", "NO.SUCH", path, "-o", "x"});
+    EXPECT_EQ(absent.status, 3);
+    EXPECT_EQ(absent.err, "Ordavis64: --extract: the tape has no data set NO.SUCH#1\n");
+
+    Image damaged = image;
+    damaged.CorruptCompressedData(4);  // the second block of file 2
+    const std::string bad = dir.Write("bad.het", damaged.bytes);
+    const CProgramOutcome failed = Run({"--extract", "2", bad, "-o", "x"});
+    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.err, "Ordavis64: --extract: file 2 (PAY.MASTER): block 2 (image offset " +
+                              std::to_string(damaged.chunks[damaged.blocks[4].firstChunk].offset) +
+                              "), byte 0: the block cannot be decompressed\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
+    const CProgramOutcome kept = Run({"--extract", "--keep-going", "2", bad, "-o", "x"});
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_NE(kept.err.find("Ordavis64: warning: file 2 (PAY.MASTER): block 2 "), std::string::npos);
+
+    // A disk that fills up: a file size limit of 64 KiB makes the writes of
+    // 400 KiB fail (the captured streams stay below it).
+    TapePlan big(Format::Aws);
+    big.Blocks(100, 4096).TapeMark();
+    const std::string bigPath = dir.Write("big.aws", Build(big).bytes);
+    std::ofstream(dir.Path("full")) << "earlier";
+    const CProgramOutcome full = RunProgram(
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --extract 1 \"$1\" -o full", ORDAVIS64_PATH, bigPath},
+        dir.Path(""), dir.Path(""));
+    EXPECT_EQ(full.status, 3);
+    EXPECT_NE(full.err.find("cannot write full: "), std::string::npos) << full.err << full.out;
+    EXPECT_EQ(ReadText(dir.Path("full")), "earlier");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+}  // namespace
