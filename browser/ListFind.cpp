@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <memory>
 
 #include "browser/ModalDialog.h"
@@ -183,12 +184,14 @@ void CListFind::SearchFromSelection(bool down)
     if (CMyHexEditView* data = DataView())
         data->HexEdit()->GetSel(&a, &c);
     // Down: one byte after the first selected byte, or at the caret. Up: one
-    // byte before the first selected byte, or before the caret. A start
-    // after the end is a selection made backwards, of the bytes c + 1 to a.
+    // byte before the first selected byte, or before the caret. The control's
+    // selection covers the bytes from the lower end up to the higher one; a
+    // start after the end is the same bytes selected backwards.
+    const std::int64_t first = std::min(a, c);
     if (down)
-        m_nSearchPos = a == c ? a : a < c ? a + 1 : static_cast<std::int64_t>(c) + 2;
+        m_nSearchPos = a == c ? first : first + 1;
     else
-        m_nSearchPos = a <= c ? static_cast<std::int64_t>(a) - 1 : c;
+        m_nSearchPos = first - 1;
     Search();
 }
 
@@ -233,11 +236,11 @@ void CListFind::Search()
         return;
     const std::int64_t m = hit.offset;
     const auto n = static_cast<std::int64_t>(hit.length);
-    // Found upward, the bytes are selected backwards (the caret before them);
-    // at offset 0 there is no byte before, so forward.
+    // Found upward, the bytes are selected backwards (the caret before them,
+    // where the next Find Previous starts); at offset 0, forward.
     if (down || m == 0)
         data->HexEdit()->SelectFound(m, m + n, data->GetCaretArea(), 0);
     else
-        data->HexEdit()->SelectFound(m + n - 1, m - 1, data->GetCaretArea(), 0);
+        data->HexEdit()->SelectFound(m + n, m, data->GetCaretArea(), 0);
     data->setFocus();
 }

@@ -156,15 +156,16 @@ TEST_F(FindTest, FindPreviousSelectsBackwardsExceptAtOffsetZero)
     Data().HexEdit()->SetSelArea(4, 4, 1, false);  // caret after "xFOO"
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_PREVIOUS));
     EXPECT_EQ(List().CurrentRow(), 3);
-    EXPECT_EQ(Sel(), std::make_pair(3, 0));  // bytes 1..3 selected backwards
+    EXPECT_EQ(Sel(), std::make_pair(4, 1));  // bytes 1..3 selected backwards
+    EXPECT_EQ(Data().HexEdit()->SelectionText(), QString("FOO"));
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_PREVIOUS));
     EXPECT_EQ(List().CurrentRow(), 1);
     EXPECT_EQ(Sel(), std::make_pair(0, 3));  // at offset 0: forward
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_PREVIOUS));
     EXPECT_EQ(List().CurrentRow(), 0);
-    EXPECT_EQ(Sel(), std::make_pair(12, 9));
+    EXPECT_EQ(Sel(), std::make_pair(13, 10));
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_PREVIOUS));
-    EXPECT_EQ(Sel(), std::make_pair(5, 2));
+    EXPECT_EQ(Sel(), std::make_pair(6, 3));
     EXPECT_EQ(NotFounds(), 0u);
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_PREVIOUS));
     EXPECT_EQ(NotFounds(), 1u);
