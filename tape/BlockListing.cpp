@@ -456,15 +456,15 @@ std::vector<std::string> CBlockListing::WidestTexts(int column, const CLocale& l
     case colFile:
         // File numbers only grow; the last mark's is the tape's largest (or
         // one more, when the tape ends in tapemarks).
-        largest = m_marks.empty() ? 1 : m_marks.back().fileAfter;
+        largest = m_nMarks == 0 ? 1 : MarksEnd()[-1].fileAfter;
         texts = {"*******"};
         break;
     case colBlock: {
         // Every row between two tapemarks is a block row.
         std::int32_t previous = -1;
-        for (const Mark& mark : m_marks) {
-            largest = std::max<std::int64_t>(largest, mark.row - previous - 1);
-            previous = mark.row;
+        for (const Mark* mark = Marks(); mark != MarksEnd(); ++mark) {
+            largest = std::max<std::int64_t>(largest, mark->row - previous - 1);
+            previous = mark->row;
         }
         largest = std::max<std::int64_t>(largest, m_nRows - previous - 1);
         texts = {"(tapemark)"};
