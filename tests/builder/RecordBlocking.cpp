@@ -136,6 +136,23 @@ void PutDescriptor(std::vector<std::uint8_t>& out, std::size_t length, std::uint
     out.push_back(0);
 }
 
+std::vector<std::uint8_t> SpellBlock(std::string_view text)
+{
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t comma = text.find(',', i);
+        const std::size_t close = text.find('>', i);
+        if (text[i] != '<' || comma == std::string_view::npos || close == std::string_view::npos || comma > close) {
+            out.push_back(static_cast<std::uint8_t>(text[i]));
+            continue;
+        }
+        PutDescriptor(out, std::stoul(std::string(text.substr(i + 1, comma - i - 1))),
+                      static_cast<std::uint8_t>(std::stoul(std::string(text.substr(comma + 1, close - comma - 1)))));
+        i = close;
+    }
+    return out;
+}
+
 std::vector<std::vector<std::uint8_t>> BlockRecords(const RecordLayout& layout, const std::vector<DataRecord>& records)
 {
     if (IsFixed(layout.format))

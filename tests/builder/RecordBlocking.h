@@ -45,4 +45,9 @@ using DataRecord = std::vector<std::uint8_t>;
 // 3 middle) and a zero byte.
 void PutDescriptor(std::vector<std::uint8_t>& out, std::size_t length, std::uint8_t control = 0);
 
+// Block bytes written as text, descriptor words spelled "<len,ctl>" (e.g.
+// "<9,0>" is 00 09 00 00), every other character standing for itself; for
+// tests that write damaged variable blocks by hand.
+[[nodiscard]] std::vector<std::uint8_t> SpellBlock(std::string_view text);
+
 }  // namespace tapebuild

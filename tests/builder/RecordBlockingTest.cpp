@@ -15,24 +15,6 @@ namespace {
 
 DataRecord Bytes(const std::string& text) { return DataRecord(text.begin(), text.end()); }
 
-// Blocks written as text with descriptor words spelled "<len,ctl>": the length
-// in two bytes and the control byte, e.g. "<9,0>" is 00 09 00 00.
-std::vector<std::uint8_t> Spell(const std::string& text)
-{
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<') {
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-            continue;
-        }
-        const std::size_t comma = text.find(',', i);
-        const std::size_t close = text.find('>', i);
-        PutDescriptor(out, std::stoul(text.substr(i + 1, comma - i - 1)),
-                      static_cast<std::uint8_t>(std::stoul(text.substr(comma + 1, close - comma - 1))));
-        i = close;
-    }
-    return out;
-}
 
 struct BlockingCase {
     const char* name;
@@ -51,7 +33,7 @@ TEST_P(BlockingTest, RecordsBecomeTheseBlocks)
         records.push_back(Bytes(r));
     std::vector<std::vector<std::uint8_t>> expected;
     for (const std::string& b : c.blocks)
-        expected.push_back(Spell(b));
+        expected.push_back(SpellBlock(b));
     EXPECT_EQ(BlockRecords(c.layout, records), expected);
 }
 
@@ -148,7 +130,7 @@ TEST(DataSetTest, LabelsDescribeTheLayoutAroundTheBlocks)
     EXPECT_EQ(hdr2.substr(0, 15), "HDR2V2799832760");
     EXPECT_EQ(hdr2.substr(17, 8), "PAYJOB  ");
     EXPECT_EQ(hdr2[38], 'R');
-    EXPECT_EQ(img.blocks[3].data, Spell("<18,0><7,0>ONE<7,0>TWO"));
+    EXPECT_EQ(img.blocks[3].data, SpellBlock("<18,0><7,0>ONE<7,0>TWO"));
     EXPECT_EQ(img.blocks[3].file, 1);
     const std::string eof1(img.blocks[4].data.begin(), img.blocks[4].data.end());
     EXPECT_EQ(eof1.substr(0, 21), "EOF1PAYROLL.VBS      ");

@@ -14,24 +14,6 @@ using namespace extractfix;
 
 namespace {
 
-// A block spelled with descriptor words as "<len,ctl>" (two length bytes, the
-// control byte, a zero byte); other characters stand for themselves.
-Bytes Spell(const std::string& text)
-{
-    Bytes out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '<') {
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-            continue;
-        }
-        const std::size_t comma = text.find(',', i);
-        const std::size_t close = text.find('>', i);
-        PutDescriptor(out, std::stoul(text.substr(i + 1, comma - i - 1)),
-                      static_cast<std::uint8_t>(std::stoul(text.substr(comma + 1, close - comma - 1))));
-        i = close;
-    }
-    return out;
-}
 
 struct BadCase {
     const char* name;
@@ -51,7 +33,7 @@ TEST_P(BadBlockTest, ErrorNamesBlockAndByteAndNothingIsWritten)
     TapePlan plan(Format::Aws);
     plan.Ascii();
     for (const std::string& block : c.blocks)
-        plan.BytesBlock(Spell(block));
+        plan.BytesBlock(SpellBlock(block));
     plan.TapeMark();
     const Image image = Build(plan);
     OpenTape(image);
