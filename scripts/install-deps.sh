@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   zlib1g-dev libbz2-dev
   libgtest-dev googletest
+  poppler-utils
   clang libclang-rt-14-dev
 )
 
