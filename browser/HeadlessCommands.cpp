@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "browser/InterruptCancel.h"
+#include "browser/PrintCommands.h"
 #include "browser/TerminalLine.h"
 #include "browser/TerminalMessageSink.h"
 #include "browser/TerminalProgress.h"
@@ -87,6 +88,8 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
         command.error = option + (args.size() < count ? ": missing argument" : ": too many arguments");
         return false;
     };
+    if (ParsePrintCommand(args, command))
+        return command;
     if (option == "--help") {
         if (expect(1))
             command.kind = CHeadlessCommand::EKind::Help;
@@ -118,6 +121,9 @@ std::string HeadlessUsageText()
            "       Ordavis64 --summary IMAGE\n"
            "       Ordavis64 --list IMAGE\n"
            "       Ordavis64 --details ROW IMAGE\n"
+           "       Ordavis64 --dump [--bytes-per-line N] [--group G] [--text-only RECLEN]\n"
+           "                        [--ebcdic CP] ROW IMAGE\n"
+           "       Ordavis64 --print ROW IMAGE --pdf FILE\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 shows IMAGE in its window (not part of this build).\n"
@@ -127,10 +133,23 @@ std::string HeadlessUsageText()
            "                       the File, Block and Bytes columns separated by tabs\n"
            "  --details ROW IMAGE  print the Block Details of list row ROW (0 is the\n"
            "                       first line of --list)\n"
+           "  --dump ROW IMAGE     print the block of list row ROW as the printed pages\n"
+           "                       show it, without page headers: the info line, then\n"
+           "                       one line per line of bytes; 16 bytes a line in groups\n"
+           "                       of 4 as ASCII text unless these options say otherwise:\n"
+           "      --bytes-per-line N   bytes a line, 1 to 255\n"
+           "      --group G            bytes a group of hex digits, 1 to 8\n"
+           "      --text-only RECLEN   no hex digits: RECLEN characters a line, 1 to 255\n"
+           "      --ebcdic CP          the text in EBCDIC code page CP (37, 500, 1047, 924)\n"
+           "  --print ROW IMAGE --pdf FILE\n"
+           "                       print the block of list row ROW to the PDF file FILE\n"
+           "                       as Print Block does, with the stored printer font,\n"
+           "                       margins and display format, on landscape paper\n"
            "  --help               print this text\n"
            "\n"
            "Ctrl+C cancels reading the image. Exit status: 0 done, 1 the image cannot\n"
-           "be opened, 2 a bad command line.\n";
+           "be opened, 2 a bad command line (or a row with no block to print), 3 the\n"
+           "printing module cannot be loaded, 4 the PDF file cannot be written.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,
@@ -175,6 +194,8 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
         WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length));
         break;
     }
+    case CHeadlessCommand::EKind::Dump:
+    case CHeadlessCommand::EKind::Print: return RunPrintCommand(command, doc, listing, streams);
     default:
         break;
     }

@@ -19,6 +19,7 @@
 #include "tape/BlockListing.h"
 
 class CBlockListModel;
+class CBlockPrinting;
 class COrdavisDoc;
 class QHeaderView;
 class QHelpEvent;
@@ -70,6 +71,10 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+
+    // Printing: Page Setup, Print Block, Print Preview, Printer Font.
+    [[nodiscard]] CBlockPrinting& Printing() const { return *m_pPrinting; }
+    void OnPrint(int id);
 
     // The warning sound of the navigation commands; tests count it.
     void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
@@ -150,4 +155,5 @@ private:
     std::uint64_t m_nBlockLen = 0;
     std::function<void()> m_beep;
     int m_nGoToSel = 0;
+    std::unique_ptr<CBlockPrinting> m_pPrinting;
 };

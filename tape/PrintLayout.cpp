@@ -13,7 +13,7 @@ CMargins PortraitToLandscape(const CMargins& margins)
     return {margins.top, margins.right, margins.bottom, margins.left};
 }
 
-int MulDiv(int a, int b, int c)
+int MulDivRounded(int a, int b, int c)
 {
     if (c == 0)
         return 0;
@@ -27,12 +27,12 @@ int MulDiv(int a, int b, int c)
 CPageMetrics PageMetricsOf(const CDeviceMetrics& d)
 {
     CPageMetrics m;
-    m.pageWidth = MulDiv(d.physicalWidth, 1000, d.logPixelsX);
-    m.pageHeight = MulDiv(d.physicalHeight, 1000, d.logPixelsY);
-    m.minMargins.left = MulDiv(d.physicalOffsetX - 1, 1000, d.logPixelsX);
-    m.minMargins.top = MulDiv(d.physicalOffsetY - 1, 1000, d.logPixelsY);
-    m.minMargins.right = MulDiv(d.physicalWidth - d.horzRes - d.physicalOffsetX, 1000, d.logPixelsX);
-    m.minMargins.bottom = MulDiv(d.physicalHeight - d.physicalOffsetY - d.vertRes, 1000, d.logPixelsY);
+    m.pageWidth = MulDivRounded(d.physicalWidth, 1000, d.logPixelsX);
+    m.pageHeight = MulDivRounded(d.physicalHeight, 1000, d.logPixelsY);
+    m.minMargins.left = MulDivRounded(d.physicalOffsetX - 1, 1000, d.logPixelsX);
+    m.minMargins.top = MulDivRounded(d.physicalOffsetY - 1, 1000, d.logPixelsY);
+    m.minMargins.right = MulDivRounded(d.physicalWidth - d.horzRes - d.physicalOffsetX, 1000, d.logPixelsX);
+    m.minMargins.bottom = MulDivRounded(d.physicalHeight - d.physicalOffsetY - d.vertRes, 1000, d.logPixelsY);
     m.printable = {m.minMargins.left, -m.minMargins.top, m.pageWidth - m.minMargins.right,
                    m.minMargins.bottom - m.pageHeight};
     return m;

@@ -52,7 +52,7 @@ struct CPageMetrics {
 };
 
 // a * b / c rounded to the nearest integer (halves away from zero); 0 when c is 0.
-[[nodiscard]] int MulDiv(int a, int b, int c);
+[[nodiscard]] int MulDivRounded(int a, int b, int c);
 
 [[nodiscard]] CPageMetrics PageMetricsOf(const CDeviceMetrics& device);
 

@@ -34,13 +34,13 @@ TEST(PrintLayout, PageMetricsFromTheDevice)
 
 TEST(PrintLayout, MulDivRoundsHalvesAwayFromZero)
 {
-    EXPECT_EQ(MulDiv(1, 1000, 600), 2);
-    EXPECT_EQ(MulDiv(3, 1, 2), 2);
-    EXPECT_EQ(MulDiv(-3, 1, 2), -2);
-    EXPECT_EQ(MulDiv(5, 1, -2), -3);
-    EXPECT_EQ(MulDiv(1, 1, 3), 0);
-    EXPECT_EQ(MulDiv(7, 7, 0), 0);
-    EXPECT_EQ(MulDiv(2000000000, 1000, 1000), 2000000000);  // no overflow on the way
+    EXPECT_EQ(MulDivRounded(1, 1000, 600), 2);
+    EXPECT_EQ(MulDivRounded(3, 1, 2), 2);
+    EXPECT_EQ(MulDivRounded(-3, 1, 2), -2);
+    EXPECT_EQ(MulDivRounded(5, 1, -2), -3);
+    EXPECT_EQ(MulDivRounded(1, 1, 3), 0);
+    EXPECT_EQ(MulDivRounded(7, 7, 0), 0);
+    EXPECT_EQ(MulDivRounded(2000000000, 1000, 1000), 2000000000);  // no overflow on the way
 }
 
 struct ClampCase {
