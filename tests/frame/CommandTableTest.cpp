@@ -161,8 +161,7 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
 TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
 {
     ASSERT_TRUE(Start({}));
-    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_FILE_PRINT, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT,
-                         ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
+    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
         EXPECT_EQ(Frame().Action(id), nullptr) << id;
 
     QStringList menus;
@@ -176,13 +175,16 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
         buttons << (action->isSeparator() ? 0 : action->data().toInt());
     const QList<int> expected{ID_FILE_OPEN,     0,
                               ID_EDIT_COPY,     0,
+                              ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW,
+                              ID_FILE_PRINT,    0,
                               ID_TAPE_SUMMARY,  0,
                               ID_PREVIOUS_FILE, ID_PREVIOUS_BLOCK,
                               ID_GOTO,          ID_NEXT_BLOCK,
                               ID_NEXT_FILE,     0,
                               ID_VIEW_HEX_AND_TEXT, ID_VIEW_TEXT_ONLY,
                               0,                ID_VIEW_ASCII,
-                              ID_VIEW_EBCDIC};
+                              ID_VIEW_EBCDIC,   0,
+                              ID_DISPLAY_FORMAT};
     EXPECT_EQ(buttons, expected);
     for (QAction* action : Frame().ToolBar()->actions()) {
         if (!action->isSeparator()) {
