@@ -49,6 +49,10 @@ CBlockPagePainter::CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& 
       m_layout(CPrintRect{}, 1, 1, 0)
 {
     ClampMargins(m_margins, m_metrics);
+    // In the printer's pixels, so that a preview painting at another
+    // resolution (and scaling) lays the text out as the printer does.
+    if (m_font.pointSizeF() > 0)
+        m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_font.pointSizeF() * m_dpiY / 72.0))));
     const QFontMetricsF metrics(m_font, const_cast<QPrinter*>(&printer));
     m_nLineHeight = std::max(1, Thousandths(metrics.height(), m_dpiY));
     m_nCharWidth = std::max(1, Thousandths(metrics.averageCharWidth(), m_dpiX));
