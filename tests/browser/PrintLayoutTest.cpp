@@ -117,7 +117,7 @@ TEST_P(DynamicTable, WidestLineThatFits)
     const DynamicCase& c = GetParam();
     const int n = DynamicBytesPerLine(c.width, c.charWidth, c.group, c.hex);
     EXPECT_EQ(n, c.expected);
-    const int columns = std::max(1, c.width / c.charWidth);
+    const int columns = c.charWidth > 0 ? std::max(1, c.width / c.charWidth) : 1;
     if (n > 1) {
         // The whole printed line fits, and one byte more would not.
         EXPECT_LE(kOffsetPrefixLength + (CLineFormat{n, c.group, c.hex}.LineLength()), columns);
