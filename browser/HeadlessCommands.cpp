@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "browser/InterruptCancel.h"
+#include "browser/PrintCommands.h"
 #include "browser/TerminalLine.h"
 #include "browser/TerminalMessageSink.h"
 #include "browser/TerminalProgress.h"
@@ -106,6 +107,8 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
             std::fputs("Ordavis64: --find: cancelled\n", streams.err);
         return status;
     }
+    case CHeadlessCommand::EKind::Dump:
+    case CHeadlessCommand::EKind::Print: return RunPrintCommand(command, doc, listing, streams);
     default:
         break;
     }
@@ -137,6 +140,8 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
         command.error = option + (args.size() < count ? ": missing argument" : ": too many arguments");
         return false;
     };
+    if (ParsePrintCommand(args, command))
+        return command;
     if (option == "--help") {
         if (expect(1))
             command.kind = CHeadlessCommand::EKind::Help;
@@ -181,6 +186,9 @@ std::string HeadlessUsageText()
            "       Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE\n"
            "       Ordavis64 --extract N|--dataset NAME[#K] IMAGE -o OUT [OPTIONS]\n"
            "       Ordavis64 --extract --all DIR IMAGE [OPTIONS]\n"
+           "       Ordavis64 --dump [--bytes-per-line N] [--group G] [--text-only RECLEN]\n"
+           "                        [--ebcdic CP] ROW IMAGE\n"
+           "       Ordavis64 --print ROW IMAGE --pdf FILE\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 opens its window, showing IMAGE when one is given\n"
@@ -203,13 +211,26 @@ std::string HeadlessUsageText()
            "    --ebcdic CP        the blocks hold EBCDIC text in code page CP (37, 500,\n"
            "                       1047 or 924); without it they are read as ASCII\n" +
            ExtractUsageText() +
+           "  --dump ROW IMAGE     print the block of list row ROW as the printed pages\n"
+           "                       show it, without page headers: the info line, then\n"
+           "                       one line per line of bytes; 16 bytes a line in groups\n"
+           "                       of 4 as ASCII text unless these options say otherwise:\n"
+           "      --bytes-per-line N   bytes a line, 1 to 255\n"
+           "      --group G            bytes a group of hex digits, 1 to 8\n"
+           "      --text-only RECLEN   no hex digits: RECLEN characters a line, 1 to 255\n"
+           "      --ebcdic CP          the text in EBCDIC code page CP (37, 500, 1047, 924)\n"
+           "  --print ROW IMAGE --pdf FILE\n"
+           "                       print the block of list row ROW to the PDF file FILE\n"
+           "                       as Print Block does, with the stored printer font,\n"
+           "                       margins and display format, on landscape paper\n"
            "  --help               print this text\n"
            "\n"
            "Ctrl+C cancels reading the image, a search or extracting. Exit status: 0\n"
-           "done, 1 the image cannot be opened, 2 a bad command line, 3 extracting\n"
-           "failed or was cancelled (nothing half written is left). --find, as grep:\n"
-           "0 something was found, 1 nothing was, 2 a bad command line or an image that\n"
-           "cannot be opened.\n";
+           "done, 1 the image cannot be opened, 2 a bad command line (or a row with no\n"
+           "block to print), 3 extracting failed or was cancelled (nothing half written\n"
+           "is left) or the printing module cannot be loaded, 4 the PDF file cannot be\n"
+           "written. --find, as grep: 0 something was found, 1 nothing was, 2 a bad\n"
+           "command line or an image that cannot be opened.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,

@@ -269,6 +269,11 @@ bool CMainFrame::CanCopy() const
     return m_pDataView->IsCommandEnabled(ID_EDIT_COPY);
 }
 
+bool CMainFrame::CanPrint() const
+{
+    return TapeLoaded() && m_pDataView->HoldsBytes();
+}
+
 bool CMainFrame::HexShown() const
 {
     return m_pDataView->IsCommandChecked(ID_VIEW_SHOW_HEX);

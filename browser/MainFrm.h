@@ -82,6 +82,8 @@ public:
     [[nodiscard]] bool Always() const { return true; }
     [[nodiscard]] bool TapeLoaded() const;
     [[nodiscard]] bool CanCopy() const;
+    // A tape is loaded and the data view holds bytes (the printing commands).
+    [[nodiscard]] bool CanPrint() const;
     [[nodiscard]] bool HexAreaEnabled() const;
     [[nodiscard]] bool TextAreaEnabled() const;
     [[nodiscard]] bool HexShown() const;

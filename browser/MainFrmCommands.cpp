@@ -11,6 +11,10 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {ID_FILE_OPEN, "&File", "&Open...\tCtrl+O", "Open an existing document\nOpen", "Ctrl+O", P::Frame, &F::Always, nullptr},
     {ID_FILE_CLOSE_TAPE, "&File", "&Close\tCtrl+F4", "Close the open document...\nClose", "Ctrl+F4", P::Frame, &F::TapeLoaded, nullptr},
     {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
+    {ID_FILE_PAGE_SETUP, "&File", "Page Setup...", "Page Setup...\nPage Setup", nullptr, P::List, &F::TapeLoaded, nullptr},
+    {ID_FILE_PRINT_PREVIEW, "&File", "Print Preview...", "Print Preview...\nPrint Preview", nullptr, P::List, &F::CanPrint, nullptr},
+    {ID_FILE_PRINT, "&File", "Print Block...", "Prints all or part of the current block\nPrint Block", nullptr, P::List, &F::CanPrint, nullptr},
+    {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_FILE_MRU_FIRST, "&File", "Recent File", "Open this document", nullptr, P::Frame, nullptr, nullptr},
     {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_APP_EXIT, "&File", "E&xit", "Quit the application; prompts to save documents\nExit", nullptr, P::Frame, &F::Always, nullptr},
@@ -41,7 +45,11 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {ID_PREV_PANE, "&View", "Previous Pane\tShift+F6", "Switch back to the previous window pane\nPrevious Pane", "Shift+F6", P::Frame, &F::Always, nullptr},
     {0, "&View", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_TAPE_SUMMARY, "&View", "Tape Summary...", "View Tape Summary report\nTape Summary", nullptr, P::List, &F::TapeLoaded, nullptr},
+    {ID_DISPLAY_FONT, "&View", "Display Font...", "Choose Display Font\nDisplay Font", nullptr, P::Data, &F::Always, nullptr},
+    {ID_PRINTER_FONT, "&View", "Printer Font...", "Choose Printer Font\nPrinter Font", nullptr, P::List, &F::Always, nullptr},
+    {ID_DISPLAY_FORMAT, "&View", "Display Format...", "Modify Display Format...\nDisplay Format", nullptr, P::Data, &F::Always, nullptr},
 
+    {ID_FILE_PRINT_DIRECT, nullptr, "Print direct", "", nullptr, P::List, &F::CanPrint, nullptr},
     {ID_VIEW_HEX_AND_TEXT, nullptr, "Display hex and text", "View data in both hex and text formats\nDisplay hex and text", nullptr, P::Frame, &F::TapeLoaded, &F::HexShown},
     {ID_VIEW_TEXT_ONLY, nullptr, "Display text only", "View data in text format only\nDisplay text only", nullptr, P::Frame, &F::TapeLoaded, &F::HexHidden},
 };

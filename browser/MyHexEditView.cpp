@@ -364,6 +364,8 @@ bool CMyHexEditView::HandleCommand(int id)
     case ID_VIEW_ASCII: SetAsciiMode(); return true;
     case ID_VIEW_EBCDIC: SetEbcdicMode(); return true;
     case ID_VIEW_SHOW_HEX: SetViewHex(!m_set.m_bViewHex); return true;
+    case ID_DISPLAY_FORMAT: OnDisplayFormat(); return true;
+    case ID_DISPLAY_FONT: OnDisplayFont(); return true;
     case ID_VIEW_HEX_AND_TEXT:
         if (!m_set.m_bViewHex)
             SetViewHex(true);
@@ -382,6 +384,8 @@ bool CMyHexEditView::IsCommandEnabled(int id) const
     case ID_GOTO: return m_listEnabled && m_listEnabled(id);
     case ID_EDIT_COPY: return HasSelection();
     case ID_EDIT_SELECT_ALL: return HoldsBytes();
+    case ID_DISPLAY_FORMAT:
+    case ID_DISPLAY_FONT: return true;
     case ID_EDIT_HEX_AREA: return TapeLoaded() && m_set.m_bViewHex && FocusInside();
     case ID_EDIT_TEXT_AREA: return TapeLoaded() && FocusInside();
     case ID_VIEW_ASCII:

@@ -15,6 +15,7 @@
 #include "utility/widgets/HexEdit.h"
 
 class COrdavisDoc;
+class CMessageSink;
 
 class CMyHexEditView : public QWidget {
     Q_OBJECT
@@ -66,6 +67,11 @@ public:
 
     void LoadSettings();
     void SaveSettings() const;
+
+    // Display Format and Display Font (MyHexEditViewFormat.cpp). Range
+    // messages of the dialog go to rangeMessages (null: message boxes).
+    void OnDisplayFormat(CMessageSink* rangeMessages = nullptr);
+    void OnDisplayFont();
 
     [[nodiscard]] const CDataViewSettings& Settings() const { return m_set; }
     [[nodiscard]] bool IsEbcdicMode() const { return m_set.m_bEBCDICMode != 0; }

@@ -23,10 +23,12 @@
 
 #include "browser/BlockDetailDlg.h"
 #include "browser/BlockListModel.h"
+#include "browser/BlockPrinting.h"
 #include "browser/CommandIds.h"
 #include "browser/GoToDlg.h"
-#include "browser/LocalNames.h"
 #include "browser/ListFind.h"
+#include "browser/LocalNames.h"
+#include "browser/MyHexEditView.h"
 #include "browser/ModalDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "dynamicwnd/DialogTemplate.h"
@@ -42,7 +44,8 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
       m_pModel(new CBlockListModel(m_listing, this)),
       m_pHeader(new QHeaderView(Qt::Horizontal, this)),
       m_nRowHeight(fontMetrics().height() + 4),
-      m_pFind(std::make_unique<CListFind>(*this, doc))
+      m_pFind(std::make_unique<CListFind>(*this, doc)),
+      m_pPrinting(std::make_unique<CBlockPrinting>())
 {
     setModel(m_pModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -179,6 +182,13 @@ bool CMyListView::IsCommandEnabled(int id) const
     case ID_EDIT_FIND: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
     case ID_EDIT_FIND_NEXT:
     case ID_EDIT_FIND_PREVIOUS: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pFind->HasFindText();
+    case ID_FILE_PAGE_SETUP: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pDoc->m_pDataView != nullptr &&
+               m_pDoc->m_pDataView->HoldsBytes();
+    case ID_PRINTER_FONT: return true;
     default: return false;
     }
 }
@@ -196,8 +206,28 @@ bool CMyListView::HandleCommand(int id)
     case ID_EDIT_FIND: m_pFind->OnFind(); return true;
     case ID_EDIT_FIND_NEXT: m_pFind->OnFindNext(); return true;
     case ID_EDIT_FIND_PREVIOUS: m_pFind->OnFindPrevious(); return true;
+    case ID_FILE_PAGE_SETUP: m_pPrinting->PageSetup(this); return true;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW: OnPrint(id); return true;
+    case ID_PRINTER_FONT: m_pPrinting->PrinterFont(this); return true;
     default: return false;
     }
+}
+
+void CMyListView::OnPrint(int id)
+{
+    // Nothing is printed, and no dialog shown, for a row with no bytes.
+    if (m_pDoc == nullptr || m_nCurRow < 0 || m_pDoc->m_pDataView == nullptr)
+        return;
+    if (!LoadCurrentBlock(m_nCurRow) && m_nBlockLen == 0)
+        return;
+    const CBlockPrintJob job = MakePrintJob(*m_pDoc, m_listing, m_nCurRow, m_pBlockBuf.get(), m_nBlockLen,
+                                            m_pDoc->m_pDataView->Settings());
+    if (id == ID_FILE_PRINT_PREVIEW)
+        m_pPrinting->Preview(job, this);
+    else
+        m_pPrinting->Print(job, this, id == ID_FILE_PRINT_DIRECT);
 }
 
 void CMyListView::Beep()

@@ -20,6 +20,7 @@
 
 class CBlockListModel;
 class CListFind;
+class CBlockPrinting;
 class COrdavisDoc;
 class QHeaderView;
 class QHelpEvent;
@@ -81,6 +82,10 @@ public:
     QRect visualRect(const QModelIndex& index) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
+
+    // Printing: Page Setup, Print Block, Print Preview, Printer Font.
+    [[nodiscard]] CBlockPrinting& Printing() const { return *m_pPrinting; }
+    void OnPrint(int id);
 
     // The warning sound of the navigation commands; tests count it.
     void SetBeep(std::function<void()> beep) { m_beep = std::move(beep); }
@@ -170,4 +175,5 @@ private:
     bool m_bSizingColumns = false;  // the view itself resizes a column
     bool m_userSized[CBlockListing::kColumnCount] = {};
     std::unique_ptr<CListFind> m_pFind;
+    std::unique_ptr<CBlockPrinting> m_pPrinting;
 };

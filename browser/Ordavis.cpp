@@ -39,6 +39,21 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& args)
     return module.entry(argc, argv, ahead ? &*ahead : nullptr);
 }
 
+// --print paints with the window module's printing classes.
+int PrintWithWindowModule(int argc, char** argv, const CBlockPrintJob& job, const std::string& pdf,
+                          std::string& error)
+{
+    const std::string directory = RunningExecutableDirectory(error);
+    if (directory.empty())
+        return kExitNoWindowModule;
+    const CWindowModule module = LoadWindowModule(directory, kPrintEntryName);
+    if (module.symbol == nullptr) {
+        error = "cannot load the window module " + module.path + ": " + module.error;
+        return kExitNoWindowModule;
+    }
+    return reinterpret_cast<OrdavisPrintPdfFn>(module.symbol)(argc, argv, &job, pdf.c_str(), &error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +62,9 @@ int main(int argc, char** argv)
     if (IsHeadlessCommandLine(args)) {
         CHeadlessStreams streams;
         streams.progressLine = ::isatty(STDERR_FILENO) != 0;
+        streams.printPdf = [argc, argv](const CBlockPrintJob& job, const std::string& pdf, std::string& error) {
+            return PrintWithWindowModule(argc, argv, job, pdf, error);
+        };
         return RunHeadless(args, ReadStoredSettings(), streams);
     }
     // No option, or one image path: the window.

@@ -24,7 +24,7 @@ std::string RunningExecutableDirectory(std::string& error)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-CWindowModule LoadWindowModule(const std::string& directory)
+CWindowModule LoadWindowModule(const std::string& directory, const char* entryName)
 {
     CWindowModule module;
     module.path = directory;
@@ -44,13 +44,15 @@ CWindowModule LoadWindowModule(const std::string& directory)
         return module;
     }
     ::dlerror();
-    void* entry = ::dlsym(handle, kWindowEntryName);
+    void* entry = ::dlsym(handle, entryName);
     if (entry == nullptr) {
         const char* why = ::dlerror();
-        module.error = why != nullptr ? why : std::string(kWindowEntryName) + ": no such symbol";
+        module.error = why != nullptr ? why : std::string(entryName) + ": no such symbol";
         ::dlclose(handle);
         return module;
     }
-    module.entry = reinterpret_cast<OrdavisWindowMainFn>(entry);
+    module.symbol = entry;
+    if (std::string(entryName) == kWindowEntryName)
+        module.entry = reinterpret_cast<OrdavisWindowMainFn>(entry);
     return module;
 }

@@ -9,14 +9,21 @@
 #include <string>
 
 class CScanAhead;
+struct CBlockPrintJob;
 
 // The module's one entry point: the window program over main's arguments.
 // ahead, when not null, is the scan of the image named on the command line
 // that the program started before loading the module.
 using OrdavisWindowMainFn = int (*)(int argc, char** argv, CScanAhead* ahead);
 
+// The module's entry point of --print: prints job to the PDF file pdf;
+// gives the exit status, with the reason in error when it failed.
+using OrdavisPrintPdfFn = int (*)(int argc, char** argv, const CBlockPrintJob* job, const char* pdf,
+                                  std::string* error);
+
 inline constexpr const char* kWindowModuleFileName = "libordaviswindow.so";
 inline constexpr const char* kWindowEntryName = "OrdavisWindowMain";
+inline constexpr const char* kPrintEntryName = "OrdavisPrintPdf";
 // The window was asked for but its module could not be loaded.
 inline constexpr int kExitNoWindowModule = 3;
 
@@ -27,10 +34,13 @@ inline constexpr int kExitNoWindowModule = 3;
 
 struct CWindowModule {
     OrdavisWindowMainFn entry = nullptr;  // null when loading failed
+    void* symbol = nullptr;               // the entry point asked for, null when loading failed
     std::string path;                     // the module file tried
     std::string error;                    // why loading failed (the loader's own text)
 };
 
 // Loads kWindowModuleFileName from directory (an absolute path) and finds
-// its entry point. The module stays loaded for the rest of the process.
-[[nodiscard]] CWindowModule LoadWindowModule(const std::string& directory);
+// its entry point entryName (entry is set for the window's own). The module
+// stays loaded for the rest of the process.
+[[nodiscard]] CWindowModule LoadWindowModule(const std::string& directory,
+                                             const char* entryName = kWindowEntryName);

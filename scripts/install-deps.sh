@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
   zlib1g-dev libbz2-dev
   libgtest-dev googletest
+  poppler-utils
   clang libclang-rt-14-dev
   xvfb openbox xdotool imagemagick  # the window's tests on a real X server, screenshots
 )

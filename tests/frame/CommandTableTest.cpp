@@ -164,8 +164,7 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
 TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
 {
     ASSERT_TRUE(Start({}));
-    for (const int id : {ID_FILE_PRINT, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT,
-                         ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
+    for (const int id : {ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
         EXPECT_EQ(Frame().Action(id), nullptr) << id;
 
     QStringList menus;
@@ -179,6 +178,8 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
         buttons << (action->isSeparator() ? 0 : action->data().toInt());
     const QList<int> expected{ID_FILE_OPEN,     0,
                               ID_EDIT_COPY,     0,
+                              ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW,
+                              ID_FILE_PRINT,    0,
                               ID_TAPE_SUMMARY,  0,
                               ID_EDIT_FIND,     ID_EDIT_FIND_PREVIOUS,
                               ID_EDIT_FIND_NEXT, 0,
@@ -187,7 +188,8 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
                               ID_NEXT_FILE,     0,
                               ID_VIEW_HEX_AND_TEXT, ID_VIEW_TEXT_ONLY,
                               0,                ID_VIEW_ASCII,
-                              ID_VIEW_EBCDIC};
+                              ID_VIEW_EBCDIC,   0,
+                              ID_DISPLAY_FORMAT};
     EXPECT_EQ(buttons, expected);
     for (QAction* action : Frame().ToolBar()->actions()) {
         if (!action->isSeparator()) {

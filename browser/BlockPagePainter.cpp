@@ -1,0 +1,140 @@
+#include "browser/BlockPagePainter.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+CDeviceMetrics DeviceMetricsOf(const QPrinter& printer)
+{
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    CDeviceMetrics d;
+    d.logPixelsX = printer.logicalDpiX();
+    d.logPixelsY = printer.logicalDpiY();
+    d.physicalWidth = paper.width();
+    d.physicalHeight = paper.height();
+    d.horzRes = page.width();
+    d.vertRes = page.height();
+    d.physicalOffsetX = page.left() - paper.left();
+    d.physicalOffsetY = page.top() - paper.top();
+    return d;
+}
+
+QFont PrinterFont(const QString& name, int points)
+{
+    QFont font(name);
+    if (!QFontDatabase::hasFamily(name))
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(std::max(1, points));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+CBlockPagePainter::CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& printer, const QFont& font,
+                                     const CMargins& margins)
+    : m_job(job),
+      m_font(font),
+      m_format(job.format),
+      m_device(DeviceMetricsOf(printer)),
+      m_metrics(PageMetricsOf(m_device)),
+      m_margins(margins),
+      m_dpiX(std::max(1, m_device.logPixelsX)),
+      m_dpiY(std::max(1, m_device.logPixelsY)),
+      m_layout(CPrintRect{}, 1, 1, 0)
+{
+    ClampMargins(m_margins, m_metrics);
+    // In the printer's pixels, so that a preview painting at another
+    // resolution (and scaling) lays the text out as the printer does.
+    if (m_font.pointSizeF() > 0)
+        m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_font.pointSizeF() * m_dpiY / 72.0))));
+    const QFontMetricsF metrics(m_font, const_cast<QPrinter*>(&printer));
+    m_nLineHeight = std::max(1, Thousandths(metrics.height(), m_dpiY));
+    m_nCharWidth = std::max(1, Thousandths(metrics.averageCharWidth(), m_dpiX));
+    m_ascent = metrics.ascent();
+
+    const CPrintRect text = TextRect(m_metrics.printable, m_margins, m_metrics.minMargins);
+    if (m_format.line.viewHex && job.dynamicBytesPerLine)
+        m_format.line.bytesPerLine =
+            DynamicBytesPerLine(text.Width(), m_nCharWidth, m_format.line.bytesPerGroup, true);
+    const CPrintRect draw{0, 0, MulDivRounded(m_device.horzRes, 1000, m_device.logPixelsX),
+                          -MulDivRounded(m_device.vertRes, 1000, m_device.logPixelsY)};
+    m_drawText = TextRect(draw, m_margins, m_metrics.minMargins);
+    m_layout = CPageLayout(text, m_nLineHeight, m_format.line.bytesPerLine, job.bytes.size());
+}
+
+int CBlockPagePainter::Thousandths(double pixels, double dpi) const
+{
+    return static_cast<int>(std::lround(pixels * 1000.0 / dpi));
+}
+
+void CBlockPagePainter::DrawPage(QPainter& painter, std::int64_t page) const
+{
+    const CPrintRect& r = m_drawText;
+    const int a = m_nLineHeight;
+    // The layout's rows, measured from the text rectangle of this page.
+    const CPageLayout rows(r, a, m_format.line.bytesPerLine, m_job.bytes.size());
+    painter.save();
+    painter.setFont(m_font);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const QFontMetricsF metrics(m_font, painter.device());
+    const auto textAt = [&](int x, int top, const QString& text) {
+        painter.drawText(QPointF(X(x), Y(top) + m_ascent), text);
+    };
+
+    // Header band: the page number flush right, the path in the room left of it.
+    const QString pageText = QString::fromLatin1(PageHeaderText(page, PageCount()));
+    const int pageWidth = Thousandths(metrics.horizontalAdvance(pageText), m_dpiX);
+    const double pathRoom = X(r.right - pageWidth) - X(r.left);
+    const std::string path = EllipsizePath(m_job.pathName, [&](const std::string& candidate) {
+        return metrics.horizontalAdvance(QFile::decodeName(candidate.c_str())) <= pathRoom;
+    });
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(rows.HeaderBottom()))));
+    textAt(r.right - pageWidth, r.top, pageText);
+    textAt(r.left, r.top, QFile::decodeName(path.c_str()));
+    painter.restore();
+
+    painter.drawLine(QPointF(X(r.left), Y(rows.RuleY())), QPointF(X(r.right), Y(rows.RuleY())));
+
+    const QString info = QString::fromLocal8Bit(m_job.infoLine.c_str());
+    textAt(r.left, rows.InfoTop(), info);
+    const QString label = QString::fromLatin1(ModeLabel(m_format.ebcdic));
+    const int infoWidth = Thousandths(metrics.horizontalAdvance(info), m_dpiX);
+    textAt(ModeLabelX(r, m_nCharWidth, m_format.line, infoWidth, static_cast<int>(info.size()),
+                      static_cast<int>(label.size())),
+           rows.InfoTop(), label);
+
+    // Data lines, clipped to the text rectangle as each line's cell would be.
+    painter.setClipRect(QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(r.bottom))));
+    CLineFormatter formatter(m_format);
+    const std::uint64_t n = static_cast<std::uint64_t>(m_format.line.bytesPerLine);
+    const int lines = rows.LinesOnPage(page);
+    std::uint64_t offset = rows.FirstOffset(page);
+    for (int line = 0; line < lines; ++line, offset += n) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_job.bytes.size() - offset));
+        const std::string& text = formatter.DataLine(offset, m_job.bytes.data() + offset, count);
+        textAt(r.left, rows.LineTop(line), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    painter.restore();
+}
+
+bool CBlockPagePainter::Print(QPrinter& printer, std::int64_t from, std::int64_t to) const
+{
+    from = std::max<std::int64_t>(1, from);
+    to = std::min(to, PageCount());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (std::int64_t page = from; page <= to; ++page) {
+        if (page != from && !printer.newPage())
+            return false;
+        DrawPage(painter, page);
+    }
+    return painter.end();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Draws the pages of one printed block on a printer (or a PDF file, or a
+// preview of either): the page's layout comes from the printer's paper and
+// resolution, the printer font and the margins; each page holds the header
+// band (image path and page number), a rule, the info line with the mode
+// label, and the page's data lines.
+
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+
+#include "tape/BlockPrintText.h"
+#include "tape/PrintLayout.h"
+
+class QPainter;
+class QPrinter;
+
+// What the printer reports of its paper, in its device pixels. The page
+// margins set in the printer are taken as its unprintable border, so callers
+// set them to the smallest the printer allows before asking.
+[[nodiscard]] CDeviceMetrics DeviceMetricsOf(const QPrinter& printer);
+
+// The printer font: name at points, or the closest fixed-pitch font when the
+// machine lacks name (the name stays what the user chose).
+[[nodiscard]] QFont PrinterFont(const QString& name, int points);
+
+class CBlockPagePainter {
+public:
+    // margins: in the printer's current orientation; clamped here.
+    CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& printer, const QFont& font, const CMargins& margins);
+
+    [[nodiscard]] std::int64_t PageCount() const { return m_layout.PageCount(); }
+    [[nodiscard]] int BytesPerLine() const { return m_format.line.bytesPerLine; }
+    [[nodiscard]] const CPageLayout& Layout() const { return m_layout; }
+    [[nodiscard]] const CPageMetrics& Metrics() const { return m_metrics; }
+    [[nodiscard]] const CMargins& Margins() const { return m_margins; }
+    [[nodiscard]] int LineHeight() const { return m_nLineHeight; }
+    [[nodiscard]] int CharWidth() const { return m_nCharWidth; }
+
+    // Draws page (1-based) in the printer's device pixels, the origin at the
+    // corner of the printable area. The painter may scale (a preview).
+    void DrawPage(QPainter& painter, std::int64_t page) const;
+    // Prints pages from..to (clamped to the block's pages) with a new sheet
+    // between; false when the printer cannot be painted on.
+    bool Print(QPrinter& printer, std::int64_t from = 1, std::int64_t to = INT64_MAX) const;
+
+private:
+    [[nodiscard]] double X(int x) const { return x * m_dpiX / 1000.0; }
+    [[nodiscard]] double Y(int y) const { return -y * m_dpiY / 1000.0; }
+    [[nodiscard]] int Thousandths(double pixels, double dpi) const;
+
+    const CBlockPrintJob& m_job;
+    QFont m_font;
+    CDumpFormat m_format;
+    CDeviceMetrics m_device;
+    CPageMetrics m_metrics;
+    CMargins m_margins;
+    double m_dpiX;
+    double m_dpiY;
+    int m_nLineHeight = 1;
+    int m_nCharWidth = 1;
+    double m_ascent = 0;
+    CPrintRect m_drawText;  // the text rectangle of a page's drawing rectangle
+    CPageLayout m_layout;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The printer font and the margins as the settings store keeps them: the font
+// under "Settings", the margins under "Margins" in thousandths of an inch, as
+// for landscape paper.
+
+#include <QString>
+
+#include "tape/PrintLayout.h"
+
+class QSettings;
+
+struct CPrinterSettings {
+    QString m_strFontName = QStringLiteral("Courier New");
+    int m_nFontSize = 10;   // points
+    CMargins m_margins;     // landscape form
+
+    void Load(const QSettings& store);
+    void Save(QSettings& store) const;
+};
