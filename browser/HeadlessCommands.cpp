@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "browser/DllVersions.h"
 #include "browser/InterruptCancel.h"
 #include "browser/TerminalLine.h"
 #include "browser/TerminalMessageSink.h"
@@ -87,9 +88,9 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
         command.error = option + (args.size() < count ? ": missing argument" : ": too many arguments");
         return false;
     };
-    if (option == "--help") {
+    if (option == "--help" || option == "--version") {
         if (expect(1))
-            command.kind = CHeadlessCommand::EKind::Help;
+            command.kind = option == "--help" ? CHeadlessCommand::EKind::Help : CHeadlessCommand::EKind::Version;
     } else if (option == "--summary" || option == "--list") {
         if (expect(2)) {
             command.kind = option == "--summary" ? CHeadlessCommand::EKind::Summary : CHeadlessCommand::EKind::List;
@@ -118,6 +119,7 @@ std::string HeadlessUsageText()
            "       Ordavis64 --summary IMAGE\n"
            "       Ordavis64 --list IMAGE\n"
            "       Ordavis64 --details ROW IMAGE\n"
+           "       Ordavis64 --version\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 shows IMAGE in its window (not part of this build).\n"
@@ -127,6 +129,7 @@ std::string HeadlessUsageText()
            "                       the File, Block and Bytes columns separated by tabs\n"
            "  --details ROW IMAGE  print the Block Details of list row ROW (0 is the\n"
            "                       first line of --list)\n"
+           "  --version            print the version and the libraries found\n"
            "  --help               print this text\n"
            "\n"
            "Ctrl+C cancels reading the image. Exit status: 0 done, 1 the image cannot\n"
@@ -143,6 +146,10 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
     }
     if (command.kind == CHeadlessCommand::EKind::Help) {
         std::fputs(HeadlessUsageText().c_str(), streams.out);
+        return kExitOk;
+    }
+    if (command.kind == CHeadlessCommand::EKind::Version) {
+        std::fputs(ProgramVersionText("Ordavis64").c_str(), streams.out);
         return kExitOk;
     }
 

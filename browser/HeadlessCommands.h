@@ -3,6 +3,7 @@
 //   Ordavis64 --summary IMAGE        the Tape Summary
 //   Ordavis64 --list IMAGE           one line per list row, columns tab-separated
 //   Ordavis64 --details ROW IMAGE    the Block Details of 0-based list row ROW
+//   Ordavis64 --version
 //   Ordavis64 --help
 // Reports go to the output stream with "\n" line ends; what the window would
 // show in a message box goes to the error stream as caption and text.
@@ -19,7 +20,7 @@ inline constexpr int kExitCannotOpen = 1;
 inline constexpr int kExitBadCommandLine = 2;
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Summary, List, Details };
+    enum class EKind { None, Help, Version, Summary, List, Details };
 
     EKind kind = EKind::None;
     std::string image;
