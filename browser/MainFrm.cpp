@@ -19,6 +19,7 @@
 #include "browser/About.h"
 #include "browser/CommandIds.h"
 #include "browser/DllVersions.h"
+#include "browser/FrameHelp.h"
 #include "browser/HelpViewer.h"
 #include "browser/ModalDialog.h"
 #include "browser/MyListView.h"
@@ -50,6 +51,7 @@ CMainFrame::CMainFrame(COrdavisApp& app, COrdavisDoc& doc) : m_app(app), m_doc(d
     CreateStatusBar();
     LoadRecentFiles();
     FillRecentFileMenu();
+    InstallFrameContextHelp(*this, m_app.Sink());
 
     // A stored layout that no longer fits the bars is refused whole by restoreState.
     const QSettings settings;
