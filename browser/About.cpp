@@ -1,6 +1,8 @@
 #include "browser/About.h"
 
 #include <QGroupBox>
+
+#include <algorithm>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,6 +48,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     PlaceFromTemplate(m_pCopyright, kCopyrightId, 53, 27, 197, 8);
     m_pSupportLabel = new QLabel(QStringLiteral("Support contact:"), this);
     PlaceFromTemplate(m_pSupportLabel, kSupportLabelId, 53, 38, 54, 8);
+    // Fonts here run wider than the template's: the label's colon would be cut.
+    m_pSupportLabel->resize(std::max(m_pSupportLabel->width(), m_pSupportLabel->sizeHint().width()),
+                            m_pSupportLabel->height());
     m_pSupport = LinkLabel(this);
     PlaceFromTemplate(m_pSupport, kSupportId, 111, 38, 78, 8);
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -115,6 +116,10 @@ CHelpViewer::CHelpViewer(const QString& collectionPath, QWidget* parent) : QMain
     bar->addAction(QStringLiteral("Forward"), m_pBrowser, &QTextBrowser::forward);
     bar->addAction(QStringLiteral("Contents"), this, [this] { ShowPage(kHelpContentsPage); });
 
+    // The contents open one level deep once the engine has read them.
+    QHelpContentWidget* contents = m_pEngine->contentWidget();
+    connect(m_pEngine->contentModel(), &QHelpContentModel::contentsCreated, contents,
+            [contents] { contents->expandToDepth(0); });
     auto open = [this](const QUrl& url) { m_pBrowser->setSource(url); };
     connect(m_pEngine->contentWidget(), &QHelpContentWidget::linkActivated, this, open);
     connect(m_pEngine->indexWidget(), &QHelpIndexWidget::documentActivated, this,

@@ -15,6 +15,15 @@ constexpr CHelpIdRemap HelpButtonToDialog(std::uint32_t helpId)
     return {C(helpId, 9), C(helpId)};
 }
 
+// Texts that several controls share (a label, its edit and its spin box).
+constexpr const char* kSupportText = "This is the primary email address where to obtain Ordavis support from.\nOrdavis Support";
+constexpr const char* kLabeledFileText = "Choose the standard labeled file to go to.\nStandard Labeled File";
+constexpr const char* kBytesPerGroupText = "Enter here how many bytes should be formatted in each group.\nBytes per Group";
+constexpr const char* kBytesPerLineText = "Enter here how many bytes you want displayed on each line.\nBytes per Line";
+constexpr const char* kRecordLengthText =
+    "Define here the fixed record length of each text record so that text copied to the clipboard from the text "
+    "area can be properly split into multiple lines.\nText Record Length";
+
 constexpr CHelpString kFrameStrings[] = {
     {C(0, 0xE900),
      "Select an entry from the displayed list to display the data for that block. Double-click an entry to "
@@ -32,8 +41,8 @@ constexpr CHelpString kAboutStrings[] = {
     {C(kAboutHelpId, 1040), "This is the application's main program icon.\nProgram ICON"},
     {C(kAboutHelpId, 1004), "This is what version of Ordavis you are using.\nVersion"},
     {C(kAboutHelpId, 1002), "This is Ordavis's legal copyright.\nCopyright"},
-    {C(kAboutHelpId, 1041), "This is the primary email address where to obtain Ordavis support from.\nOrdavis Support"},
-    {C(kAboutHelpId, 1003), "This is the primary email address where to obtain Ordavis support from.\nOrdavis Support"},
+    {C(kAboutHelpId, 1041), kSupportText},
+    {C(kAboutHelpId, 1003), kSupportText},
 };
 
 constexpr CHelpString kProgressStrings[] = {
@@ -66,11 +75,31 @@ constexpr CHelpIdRemap kTapeSummaryRemaps[] = {HelpButtonToDialog(kTapeSummaryHe
 
 constexpr CHelpString kGoToStrings[] = {
     {C(kGoToHelpId), "Use the Go To dialog to go directly to the first block of a standard labeled file.\nGo To"},
-    {C(kGoToHelpId, 1033), "Choose the standard labeled file to go to.\nStandard Labeled File"},
-    {C(kGoToHelpId, 1030), "Choose the standard labeled file to go to.\nStandard Labeled File"},
+    {C(kGoToHelpId, 1033), kLabeledFileText},
+    {C(kGoToHelpId, 1030), kLabeledFileText},
 };
 constexpr CHelpIdRemap kGoToRemaps[] = {HelpButtonToDialog(kGoToHelpId)};
 
+constexpr const char* kFindWhatText =
+    "Type the text or the hex bytes to search for, or choose one of your last searches.\nFind What";
+constexpr CHelpString kFindStrings[] = {
+    {C(kFindHelpId), "Use the Find dialog to search the tape's block data for text or hex bytes.\nFind"},
+    {C(kFindHelpId, 1042), kFindWhatText},
+    {C(kFindHelpId, 1008), kFindWhatText},
+    {C(kFindHelpId, 1043), "Use the check boxes in this area to choose how the search text must match.\nHow"},
+    {C(kFindHelpId, 1013), "A match must not have a letter or digit right before or after it.\nMatch Whole Word"},
+    {C(kFindHelpId, 1014), "Upper and lower case letters must match exactly.\nMatch Case"},
+    {C(kFindHelpId, 1025),
+     "The search text is hex digits, two for each byte, as X'hh' or 0xHH, for example C1C2C3.\nHex Search"},
+    {C(kFindHelpId, 1044), "Use the radio buttons in this area to choose how much of the tape to search.\nWhere"},
+    {C(kFindHelpId, 1027), "Search the current block only.\nBlock"},
+    {C(kFindHelpId, 1028), "Search the current file, up to its tapemark.\nFile"},
+    {C(kFindHelpId, 1029), "Search the whole tape.\nTape"},
+    {C(kFindHelpId, 1045), "Use the radio buttons in this area to choose the direction of the search.\nDirection"},
+    {C(kFindHelpId, 1011), "Search toward the beginning of the tape.\nUp"},
+    {C(kFindHelpId, 1012), "Search toward the end of the tape.\nDown"},
+    {C(kFindHelpId, 1), "Start the search for the next match.\nFind Next"},
+};
 constexpr CHelpIdRemap kFindRemaps[] = {HelpButtonToDialog(kFindHelpId)};
 
 constexpr CHelpString kDisplayFormatStrings[] = {
@@ -78,12 +107,12 @@ constexpr CHelpString kDisplayFormatStrings[] = {
      "Use the Display Format dialog to customize the layout of the block display pane.\nDisplay Format"},
     {C(kDisplayFormatHelpId, 1034),
      "Use the controls in this area to adjust how the data block's Hex Area should be formatted.\nHex Area Layout"},
-    {C(kDisplayFormatHelpId, 1036), "Enter here how many bytes should be formatted in each group.\nBytes per Group"},
-    {C(kDisplayFormatHelpId, 1018), "Enter here how many bytes should be formatted in each group.\nBytes per Group"},
-    {C(kDisplayFormatHelpId, 1020), "Enter here how many bytes should be formatted in each group.\nBytes per Group"},
-    {C(kDisplayFormatHelpId, 1037), "Enter here how many bytes you want displayed on each line.\nBytes per Line"},
-    {C(kDisplayFormatHelpId, 1019), "Enter here how many bytes you want displayed on each line.\nBytes per Line"},
-    {C(kDisplayFormatHelpId, 1021), "Enter here how many bytes you want displayed on each line.\nBytes per Line"},
+    {C(kDisplayFormatHelpId, 1036), kBytesPerGroupText},
+    {C(kDisplayFormatHelpId, 1018), kBytesPerGroupText},
+    {C(kDisplayFormatHelpId, 1020), kBytesPerGroupText},
+    {C(kDisplayFormatHelpId, 1037), kBytesPerLineText},
+    {C(kDisplayFormatHelpId, 1019), kBytesPerLineText},
+    {C(kDisplayFormatHelpId, 1021), kBytesPerLineText},
     {C(kDisplayFormatHelpId, 1022),
      "Selecting this option causes the number of bytes per line to be dynamically adjusted based on the current "
      "width of the window.\nDynamic Bytes per Line"},
@@ -91,14 +120,11 @@ constexpr CHelpString kDisplayFormatStrings[] = {
      "Use the controls in this area to adjust how the data block's Text Area should be formatted.\nText Area "
      "Layout"},
     {C(kDisplayFormatHelpId, 1038),
-     "Define here the fixed record length of each text record so that text copied to the clipboard from the text "
-     "area can be properly split into multiple lines.\nText Record Length"},
+     kRecordLengthText},
     {C(kDisplayFormatHelpId, 1025),
-     "Define here the fixed record length of each text record so that text copied to the clipboard from the text "
-     "area can be properly split into multiple lines.\nText Record Length"},
+     kRecordLengthText},
     {C(kDisplayFormatHelpId, 1026),
-     "Define here the fixed record length of each text record so that text copied to the clipboard from the text "
-     "area can be properly split into multiple lines.\nText Record Length"},
+     kRecordLengthText},
     {C(kDisplayFormatHelpId, 1039),
      "Choose which character encoding the Text Area text should be displayed in.\nText Format"},
     {C(kDisplayFormatHelpId, 1023), "Display text in ASCII format.\nASCII Text"},
@@ -119,8 +145,7 @@ void RegisterBrowserHelpWindows()
         RegisterHelpWindow({0, kFrameHelpId, kFrameStrings, kFrameRemaps});
         RegisterHelpWindow({kAboutHelpId, kAboutHelpId, kAboutStrings, {}});
         RegisterHelpWindow({kProgressHelpId, kProgressHelpId, kProgressStrings, {}});
-        // Find's texts come with its dialog; its topics are here already.
-        RegisterHelpWindow({kFindHelpId, kFindHelpId, {}, kFindRemaps});
+        RegisterHelpWindow({kFindHelpId, kFindHelpId, kFindStrings, kFindRemaps});
         RegisterHelpWindow({kDisplayFormatHelpId, kDisplayFormatHelpId, kDisplayFormatStrings, {}});
         RegisterHelpWindow({kBlockDetailsHelpId, kBlockDetailsHelpId, kBlockDetailsStrings, kBlockDetailsRemaps});
         RegisterHelpWindow({kTapeSummaryHelpId, kTapeSummaryHelpId, kTapeSummaryStrings, kTapeSummaryRemaps});

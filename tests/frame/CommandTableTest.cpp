@@ -161,15 +161,14 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
 TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
 {
     ASSERT_TRUE(Start({}));
-    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_FILE_PRINT, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT,
-                         ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
+    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_FILE_PRINT, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT})
         EXPECT_EQ(Frame().Action(id), nullptr) << id;
 
     QStringList menus;
     for (QAction* menu : Frame().menuBar()->actions())
         if (menu->isVisible())
             menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
 
     QList<int> buttons;
     for (QAction* action : Frame().ToolBar()->actions())
@@ -182,7 +181,8 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
                               ID_NEXT_FILE,     0,
                               ID_VIEW_HEX_AND_TEXT, ID_VIEW_TEXT_ONLY,
                               0,                ID_VIEW_ASCII,
-                              ID_VIEW_EBCDIC};
+                              ID_VIEW_EBCDIC,   0,
+                              ID_ORDAVIS_HELP};
     EXPECT_EQ(buttons, expected);
     for (QAction* action : Frame().ToolBar()->actions()) {
         if (!action->isSeparator()) {
