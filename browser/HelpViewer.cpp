@@ -185,6 +185,8 @@ CHelpViewer* ProgramHelpViewer(CMessageSink& sink)
     if (viewer == nullptr) {
         auto* created = new CHelpViewer(HelpCollectionPath());
         created->setAttribute(Qt::WA_DeleteOnClose, false);
+        // The program ends with its main window, help window open or not.
+        created->setAttribute(Qt::WA_QuitOnClose, false);
         if (!created->IsOpen()) {
             delete created;
             sink.ShowMessage(EMessageIcon::Warning, kApplicationCaption, kHelpFailedText);
