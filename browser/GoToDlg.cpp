@@ -49,8 +49,6 @@ CGoToDlg::CGoToDlg(QWidget* parent) : cdxCDynamicHelpDialog(kTemplateId, parent,
     m_pOk->setDefault(true);
     PlaceFromTemplate(m_pOk, IDOK, 23, kButtonY, 50, 14);
     m_pHelp = new QPushButton(QStringLiteral("Help"), this);
-    // Context help comes with the help file; until then the button cannot be pressed.
-    m_pHelp->setEnabled(false);
     PlaceFromTemplate(m_pHelp, IDHELP, 78, kButtonY, 50, 14);
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
     PlaceFromTemplate(m_pCancel, IDCANCEL, 133, kButtonY, 50, 14);

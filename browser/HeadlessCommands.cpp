@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 
+#include "browser/DllVersions.h"
 #include "browser/InterruptCancel.h"
 #include "browser/PrintCommands.h"
 #include "browser/TerminalLine.h"
@@ -142,9 +143,9 @@ CHeadlessCommand ParseHeadlessCommandLine(const std::vector<std::string>& args)
     };
     if (ParsePrintCommand(args, command))
         return command;
-    if (option == "--help") {
+    if (option == "--help" || option == "--version") {
         if (expect(1))
-            command.kind = CHeadlessCommand::EKind::Help;
+            command.kind = option == "--help" ? CHeadlessCommand::EKind::Help : CHeadlessCommand::EKind::Version;
     } else if (option == "--summary" || option == "--list") {
         if (expect(2)) {
             command.kind = option == "--summary" ? CHeadlessCommand::EKind::Summary : CHeadlessCommand::EKind::List;
@@ -189,6 +190,7 @@ std::string HeadlessUsageText()
            "       Ordavis64 --dump [--bytes-per-line N] [--group G] [--text-only RECLEN]\n"
            "                        [--ebcdic CP] ROW IMAGE\n"
            "       Ordavis64 --print ROW IMAGE --pdf FILE\n"
+           "       Ordavis64 --version\n"
            "       Ordavis64 --help\n"
            "\n"
            "Without an option Ordavis64 opens its window, showing IMAGE when one is given\n"
@@ -223,6 +225,7 @@ std::string HeadlessUsageText()
            "                       print the block of list row ROW to the PDF file FILE\n"
            "                       as Print Block does, with the stored printer font,\n"
            "                       margins and display format, on landscape paper\n"
+           "  --version            print the version and the libraries found\n"
            "  --help               print this text\n"
            "\n"
            "Ctrl+C cancels reading the image, a search or extracting. Exit status: 0\n"
@@ -244,6 +247,10 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
     }
     if (command.kind == CHeadlessCommand::EKind::Help) {
         std::fputs(HeadlessUsageText().c_str(), streams.out);
+        return kExitOk;
+    }
+    if (command.kind == CHeadlessCommand::EKind::Version) {
+        std::fputs(ProgramVersionText("Ordavis64").c_str(), streams.out);
         return kExitOk;
     }
 

@@ -7,6 +7,7 @@
 //   Ordavis64 --extract ...          data files off the tape (ExtractCommand.h)
 //   Ordavis64 --dump [options] ROW IMAGE     the block of ROW as printed pages show it
 //   Ordavis64 --print ROW IMAGE --pdf FILE   the block of ROW printed to a PDF file
+//   Ordavis64 --version
 //   Ordavis64 --help
 // Reports go to the output stream with "\n" line ends; what the window would
 // show in a message box goes to the error stream as caption and text.
@@ -28,7 +29,7 @@ inline constexpr int kExitBadCommandLine = 2;
 inline constexpr int kExitCannotPrint = 4;  // 3 is the window module's
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Summary, List, Details, Find, Extract, Dump, Print };
+    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Dump, Print };
 
     EKind kind = EKind::None;
     std::string image;

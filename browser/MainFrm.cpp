@@ -18,9 +18,14 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "browser/About.h"
 #include "browser/CommandIds.h"
+#include "browser/DllVersions.h"
+#include "browser/FrameHelp.h"
+#include "browser/HelpViewer.h"
 #include "browser/LocalNames.h"
 #include "browser/LockKeys.h"
+#include "browser/ModalDialog.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
 #include "browser/WindowPlacement.h"
@@ -48,6 +53,7 @@ CMainFrame::CMainFrame(COrdavisApp& app, COrdavisDoc& doc) : m_app(app), m_doc(d
     CreateStatusBar();
     LoadRecentFiles();
     FillRecentFileMenu();
+    InstallFrameContextHelp(*this, m_app.Sink());
 
     RestoreBarsState();
 
@@ -118,6 +124,11 @@ void CMainFrame::CreateMenus()
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     }
     m_pFileMenu = menus.value(QStringLiteral("&File"));
+    // The About item names the program in full once the Help menu has opened.
+    connect(menus.value(QStringLiteral("&Help")), &QMenu::aboutToShow, this, [this] {
+        if (QAction* about = m_actions.value(ID_APP_ABOUT))
+            about->setText(QStringLiteral("&About Ordavis64..."));
+    });
 
     for (int i = 0; i < kCommandCount; ++i) {
         const CCommand& command = kCommands[i];
@@ -370,6 +381,15 @@ bool CMainFrame::ExecuteFrameCommand(int id)
     case ID_EDIT_HEX_AREA:
         // Moving to a hidden hex area would leave the caret nowhere.
         return HexShown() && m_pDataView->HandleCommand(id);
+    case ID_ORDAVIS_HELP: ShowHelpContents(m_app.Sink()); return true;
+    case ID_DLL_VERSIONS:
+        m_app.Sink().ShowMessage(EMessageIcon::Information, kApplicationCaption, DllVersionReport());
+        return true;
+    case ID_APP_ABOUT: {
+        CAboutDlg about(this);
+        DoModal(about);
+        return true;
+    }
     case ID_VIEW_HEX_AND_TEXT: return HexHidden() && m_pDataView->HandleCommand(ID_VIEW_SHOW_HEX);
     case ID_VIEW_TEXT_ONLY: return HexShown() && m_pDataView->HandleCommand(ID_VIEW_SHOW_HEX);
     default: return false;

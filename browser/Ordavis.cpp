@@ -30,7 +30,7 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& args)
         std::fprintf(stderr, "Ordavis64: cannot find the window module: %s\n", error.c_str());
         return kExitNoWindowModule;
     }
-    const CWindowModule module = LoadWindowModule(directory);
+    const CWindowModule module = LoadProgramWindowModule(directory);
     if (module.entry == nullptr) {
         std::fprintf(stderr, "Ordavis64: cannot load the window module %s: %s\n", module.path.c_str(),
                      module.error.c_str());

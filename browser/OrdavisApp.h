@@ -59,6 +59,7 @@ public:
     [[nodiscard]] CMainFrame* MainFrame() const { return m_pFrame.get(); }
     [[nodiscard]] COrdavisDoc* Document() const { return m_pDoc.get(); }
     [[nodiscard]] const COrdavisSettings& Settings() const { return m_settings; }
+    [[nodiscard]] CMessageSink& Sink() const { return *m_pSink; }
 
     int m_nAsciiCP = 0;
     int m_nDefTextCP = 20924;

@@ -49,8 +49,6 @@ CReportDlg::CReportDlg(const CReportTemplate& t, const char* placementName, QWid
     m_pOk->setDefault(true);
     PlaceFromTemplate(m_pOk, IDOK, t.okX, kButtonY, kButtonCx, kButtonCy);
     m_pHelp = new QPushButton(QStringLiteral("Help"), this);
-    // Context help comes with the help file; until then the button cannot be pressed.
-    m_pHelp->setEnabled(false);
     PlaceFromTemplate(m_pHelp, IDHELP, t.helpX, kButtonY, kButtonCx, kButtonCy);
     m_pCancel = new QPushButton(QStringLiteral("Cancel"), this);
     PlaceFromTemplate(m_pCancel, IDCANCEL, t.cancelX, kButtonY, kButtonCx, kButtonCy);

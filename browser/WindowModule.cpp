@@ -56,3 +56,12 @@ CWindowModule LoadWindowModule(const std::string& directory, const char* entryNa
         module.entry = reinterpret_cast<OrdavisWindowMainFn>(entry);
     return module;
 }
+
+CWindowModule LoadProgramWindowModule(const std::string& directory)
+{
+    const CWindowModule beside = LoadWindowModule(directory);
+    if (beside.entry != nullptr)
+        return beside;
+    const CWindowModule installed = LoadWindowModule(directory + "/" + kInstalledModuleDirectory);
+    return installed.entry != nullptr ? installed : beside;
+}

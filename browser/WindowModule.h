@@ -2,7 +2,8 @@
 // The window part of Ordavis64 (application, main frame, views, dialogs) is a
 // module of its own beside the program, loaded only when the window is
 // wanted, so the report commands need nothing of Qt beyond QtCore at run
-// time. The module is looked for next to the running executable only: no
+// time. The module is looked for next to the running executable, or where an
+// installation puts it relative to the executable (../lib/ordavis64): no
 // search path that the environment or the current directory could change
 // decides which code runs.
 
@@ -38,6 +39,15 @@ struct CWindowModule {
     std::string path;                     // the module file tried
     std::string error;                    // why loading failed (the loader's own text)
 };
+
+// Where an installed program keeps its module, relative to the directory of
+// the executable.
+inline constexpr const char* kInstalledModuleDirectory = "../lib/ordavis64";
+
+// Loads the module beside the executable in directory, else from
+// kInstalledModuleDirectory under it. On failure the result names the first
+// place tried and why it failed there.
+[[nodiscard]] CWindowModule LoadProgramWindowModule(const std::string& directory);
 
 // Loads kWindowModuleFileName from directory (an absolute path) and finds
 // its entry point entryName (entry is set for the window's own). The module

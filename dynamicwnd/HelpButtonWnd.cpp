@@ -1,9 +1,17 @@
 #include "dynamicwnd/HelpButtonWnd.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QWhatsThis>
+
+#include "dynamicwnd/DlgCtrlId.h"
+#include "dynamicwnd/HelpTables.h"
+#include "dynamicwnd/WhatsThis.h"
+
 CHelpButtonDlg::CHelpButtonDlg(int templateId, QWidget* parent) : QDialog(parent), m_nHelpId(templateId)
 {
-    // No "?" in the caption until context help is there to answer it.
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 }
 
 CHelpButtonDlg::~CHelpButtonDlg() = default;
@@ -18,7 +26,37 @@ bool CHelpButtonDlg::InitDialog()
     if (m_bInitialized)
         return true;
     m_bInitialized = true;
-    return OnInitDialog();
+    const bool result = OnInitDialog();
+    // After OnInitDialog: the controls exist with their ids by then.
+    const auto helpId = static_cast<std::uint32_t>(m_nHelpId);
+    ApplyWhatsThis(this, helpId);
+    if (auto* help = qobject_cast<QPushButton*>(GetDlgItem(this, IDHELP))) {
+        help->setEnabled(true);
+        connect(help, &QPushButton::clicked, this, [helpId] { RequestHelpTopic(helpId, HelpContextId(helpId, IDHELP)); });
+    }
+    return result;
+}
+
+void CHelpButtonDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
+        QWhatsThis::enterWhatsThisMode();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        // The focused control's topic; the window's own when no control of
+        // this dialog has the focus.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && !isAncestorOf(focus))
+            focus = nullptr;
+        int control = 0;
+        for (; focus != nullptr && focus != this && control == 0; focus = focus->parentWidget())
+            control = GetDlgCtrlID(focus);
+        const auto helpId = static_cast<std::uint32_t>(m_nHelpId);
+        RequestHelpTopic(helpId, HelpContextId(helpId, control > 0 ? static_cast<std::uint32_t>(control) : 0));
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CHelpButtonDlg::setVisible(bool visible)

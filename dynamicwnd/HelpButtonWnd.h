@@ -2,8 +2,10 @@
 // CHelpButtonDlg: the base of every dialog of the browser. It knows its
 // template id (its help id) and runs OnInitDialog once, right before the
 // dialog is first shown, as the dialog manager does after creating the
-// controls. Caption help comes later; until then the base adds nothing a user
-// sees.
+// controls. It gives the dialog's controls their What's This? texts from the
+// dialog's help table, a "?" in the caption where the window manager draws
+// one, Shift+F1 for What's This?, F1 for the focused control's help topic,
+// and makes the Help button (id 9) open the dialog's topic.
 
 #include <QDialog>
 #include <QString>
@@ -28,6 +30,7 @@ public:
 
 protected:
     virtual bool OnInitDialog() { return true; }
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_nHelpId;

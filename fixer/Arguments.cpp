@@ -93,6 +93,16 @@ bool IsOptionLike(const char* arg)
 
 }  // namespace
 
+bool IsVersionRequest(int argc, const char* const* argv)
+{
+    return argc == 2 && std::strcmp(argv[1], "--version") == 0;
+}
+
+void ShowVersion()
+{
+    PrintMessage(stdout, "%s: %s, Version: %s\n%s, %s\n", kProgramName, kProductTitle, kVersion, kNotice, kMaker);
+}
+
 int ShowUsage()
 {
     PrintMessage(stderr, kUsageText, kProductTitle, kVersion, kNotice, kMaker, kProgramName);

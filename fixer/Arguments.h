@@ -9,3 +9,8 @@
 // first prints "ERROR: " and the formatted message between empty lines.
 int ShowUsage();
 int ShowUsage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "Ordamend64 --version" alone on the command line: prints the product and
+// version on standard output.
+[[nodiscard]] bool IsVersionRequest(int argc, const char* const* argv);
+void ShowVersion();

@@ -8,6 +8,10 @@
 
 int main(int argc, char** argv)
 {
+    if (IsVersionRequest(argc, argv)) {
+        ShowVersion();
+        return 0;
+    }
     CFixerRun run;
     const int parsed = ParseArguments(run, argc, argv);
     if (parsed != 0)

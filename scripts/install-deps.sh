@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
+  qt6-tools-dev qt6-documentation-tools desktop-file-utils
   zlib1g-dev libbz2-dev
   libgtest-dev googletest
   poppler-utils

@@ -2,8 +2,12 @@
 
 #include <bzlib.h>
 #include <dlfcn.h>
+#include <link.h>
 #include <mutex>
 #include <zlib.h>
+
+#include <climits>
+#include <cstdlib>
 
 // zlib.h and bzlib.h are used for their types and constants only; the entry
 // points come from dlsym, so the program links against neither library.
@@ -43,6 +47,28 @@ public:
         return reinterpret_cast<Fn>(::dlsym(m_handle, name));
     }
     [[nodiscard]] bool IsOpen() const { return m_handle != nullptr; }
+
+    // The file the loader really opened, symbolic links resolved
+    // ("/usr/lib/x86_64-linux-gnu/libz.so.1.2.13"); empty when not open.
+    [[nodiscard]] std::string File() const
+    {
+        link_map* map = nullptr;
+        if (m_handle == nullptr || ::dlinfo(m_handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+            map->l_name == nullptr)
+            return std::string();
+        char resolved[PATH_MAX];
+        return ::realpath(map->l_name, resolved) != nullptr ? std::string(resolved) : std::string(map->l_name);
+    }
+
+    // The text of a library's "const char* fn(void)" version entry point.
+    [[nodiscard]] std::string VersionText(const char* entry) const
+    {
+        if (m_handle == nullptr)
+            return std::string();
+        const auto version = Symbol<const char* (*)()>(entry);
+        const char* text = version != nullptr ? version() : nullptr;
+        return text != nullptr ? std::string(text) : std::string();
+    }
 
 private:
     void* m_handle = nullptr;
@@ -92,6 +118,7 @@ public:
         m_name = name;
     }
     [[nodiscard]] const std::string& Name() const { return m_name; }
+    [[nodiscard]] const SharedLibrary& Library() const { return m_library; }
 
     [[nodiscard]] bool Inflate(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen)
     {
@@ -145,6 +172,7 @@ public:
         m_name = name;
     }
     [[nodiscard]] const std::string& Name() const { return m_name; }
+    [[nodiscard]] const SharedLibrary& Library() const { return m_library; }
 
     [[nodiscard]] bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen)
     {
@@ -194,6 +222,34 @@ bool Load_BZIP2_DLL()
 }
 
 const std::string& ZlibLibraryName() { return Libs().zlib.Name(); }
+
+std::string Get_ZLIB_DLL_Version()
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    return libs.zlib.Library().VersionText("zlibVersion");
+}
+
+std::string Get_BZIP2_DLL_Version()
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    return libs.bzip2.Library().VersionText("BZ2_bzlibVersion");
+}
+
+std::string LoadedZlibFile()
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    return libs.zlib.Library().File();
+}
+
+std::string LoadedBzip2File()
+{
+    auto& libs = Libs();
+    std::lock_guard lock(libs.mutex);
+    return libs.bzip2.Library().File();
+}
 
 const std::string& Bzip2LibraryName() { return Libs().bzip2.Name(); }
 

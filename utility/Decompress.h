@@ -22,6 +22,15 @@ inline constexpr int kDecompressBzip2 = 2;
 void SetZlibLibraryName(const std::string& name);
 void SetBzip2LibraryName(const std::string& name);
 
+// The library's own version text (zlibVersion, BZ2_bzlibVersion), empty
+// while the library is not loaded.
+[[nodiscard]] std::string Get_ZLIB_DLL_Version();
+[[nodiscard]] std::string Get_BZIP2_DLL_Version();
+// The file the library was really loaded from, links resolved; empty while
+// it is not loaded.
+[[nodiscard]] std::string LoadedZlibFile();
+[[nodiscard]] std::string LoadedBzip2File();
+
 // Decompresses a whole zlib stream (RFC 1950, as compress2 writes it) or a
 // whole bzip2 stream into dst. *dstLen is the capacity on entry and the bytes
 // produced on success. False on any failure; never writes past the capacity.

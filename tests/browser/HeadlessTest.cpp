@@ -76,6 +76,7 @@ TEST(HeadlessCommandLineTest, ParsesTheCommands)
     };
     const Case cases[] = {
         {{"--help"}, Kind::Help, "", 0},
+        {{"--version"}, Kind::Version, "", 0},
         {{"--summary", "a.aws"}, Kind::Summary, "a.aws", 0},
         {{"--list", "b.het"}, Kind::List, "b.het", 0},
         {{"--details", "17", "c.fkt"}, Kind::Details, "c.fkt", 17},
@@ -96,6 +97,7 @@ TEST(HeadlessCommandLineTest, RejectsBadCommandLines)
         {},
         {"--summary"},
         {"--summary", "a", "b"},
+        {"--version", "a"},
         {"--list"},
         {"--details", "3"},
         {"--details", "x", "img"},

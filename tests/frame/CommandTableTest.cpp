@@ -161,17 +161,19 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
     EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 }
 
-TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
+TEST_F(CommandTableTest, EveryCommandIsOfferedWithItsToolbarButtons)
 {
     ASSERT_TRUE(Start({}));
-    for (const int id : {ID_ORDAVIS_HELP, ID_APP_ABOUT, ID_DLL_VERSIONS})
-        EXPECT_EQ(Frame().Action(id), nullptr) << id;
+    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_FILE_PAGE_SETUP, ID_FILE_PRINT,
+                         ID_FILE_PRINT_PREVIEW, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT, ID_PRINTER_FONT, ID_ORDAVIS_HELP,
+                         ID_APP_ABOUT, ID_DLL_VERSIONS})
+        EXPECT_NE(Frame().Action(id), nullptr) << id;
 
     QStringList menus;
     for (QAction* menu : Frame().menuBar()->actions())
         if (menu->isVisible())
             menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
 
     QList<int> buttons;
     for (QAction* action : Frame().ToolBar()->actions())
@@ -189,7 +191,8 @@ TEST_F(CommandTableTest, ItemsOfCommandsNotBuiltYetAreNotOffered)
                               ID_VIEW_HEX_AND_TEXT, ID_VIEW_TEXT_ONLY,
                               0,                ID_VIEW_ASCII,
                               ID_VIEW_EBCDIC,   0,
-                              ID_DISPLAY_FORMAT};
+                              ID_DISPLAY_FORMAT, 0,
+                              ID_ORDAVIS_HELP};
     EXPECT_EQ(buttons, expected);
     for (QAction* action : Frame().ToolBar()->actions()) {
         if (!action->isSeparator()) {

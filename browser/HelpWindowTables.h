@@ -1,0 +1,17 @@
+#pragma once
+// The balloon texts and topic redirections of the browser's windows.
+
+#include <cstdint>
+
+// Dialog ids of the windows whose tables are registered here.
+inline constexpr std::uint32_t kAboutHelpId = 100;
+inline constexpr std::uint32_t kProgressHelpId = 102;
+inline constexpr std::uint32_t kFindHelpId = 131;
+inline constexpr std::uint32_t kDisplayFormatHelpId = 133;
+inline constexpr std::uint32_t kBlockDetailsHelpId = 135;
+inline constexpr std::uint32_t kTapeSummaryHelpId = 136;
+inline constexpr std::uint32_t kGoToHelpId = 150;
+
+// Registers the tables of the frame and of every dialog (RegisterHelpWindow).
+// Runs once; later calls do nothing.
+void RegisterBrowserHelpWindows();

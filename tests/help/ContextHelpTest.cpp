@@ -1,0 +1,139 @@
+// What's This? texts on the windows' controls, F1 and the Help buttons
+// reaching the help-topic handler, and the main window's context help.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "browser/BlockDetailDlg.h"
+#include "browser/GoToDlg.h"
+#include "browser/HelpTopics.h"
+#include "browser/HelpViewer.h"
+#include "browser/HelpWindowTables.h"
+#include "browser/TapeSummaryDlg.h"
+#include "dynamicwnd/DlgCtrlId.h"
+#include "dynamicwnd/HelpTables.h"
+#include "dynamicwnd/WhatsThis.h"
+#include "tests/frame/FrameFixture.h"
+
+namespace {
+
+using Request = std::pair<std::uint32_t, std::uint32_t>;
+
+class ContextHelpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterBrowserHelpWindows();
+        SetHelpTopicHandler([this](std::uint32_t window, std::uint32_t topic) { requests.emplace_back(window, topic); });
+    }
+    void TearDown() override { SetHelpTopicHandler(nullptr); }
+
+    std::vector<Request> requests;
+};
+
+TEST_F(ContextHelpTest, DialogControlsCarryTheirBalloonTexts)
+{
+    CGoToDlg dialog(nullptr);
+    ASSERT_TRUE(dialog.InitDialog());
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(dialog.whatsThis(),
+              "<b>Go To</b><p>Use the Go To dialog to go directly to the first block of a standard labeled file.</p>");
+    EXPECT_TRUE(GetDlgItem(&dialog, CGoToDlg::kComboId)->whatsThis().contains("<b>Standard Labeled File</b>"));
+    EXPECT_TRUE(GetDlgItem(&dialog, IDOK)->whatsThis().contains("<b>&#x27;OK&#x27; Button</b>") ||
+                GetDlgItem(&dialog, IDOK)->whatsThis().contains("<b>'OK' Button</b>"))
+        << GetDlgItem(&dialog, IDOK)->whatsThis().toStdString();
+}
+
+TEST_F(ContextHelpTest, EveryDialogsHelpButtonOpensTheDialogsTopic)
+{
+    std::vector<std::unique_ptr<CHelpButtonDlg>> dialogs;
+    dialogs.push_back(std::make_unique<CGoToDlg>(nullptr));
+    dialogs.push_back(std::make_unique<CBlockDetailDlg>(nullptr));
+    dialogs.push_back(std::make_unique<CTapeSummaryDlg>(nullptr));
+    for (const auto& dialog : dialogs) {
+        ASSERT_TRUE(dialog->InitDialog());
+        auto* help = qobject_cast<QPushButton*>(GetDlgItem(dialog.get(), IDHELP));
+        ASSERT_NE(help, nullptr) << dialog->GetHelpId();
+        EXPECT_TRUE(help->isEnabled()) << dialog->GetHelpId();
+        requests.clear();
+        help->click();
+        const auto id = static_cast<std::uint32_t>(dialog->GetHelpId());
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0], Request(id, HelpContextId(id, IDHELP)));
+        // The Help button's topic is the dialog's own page.
+        const std::string page = ResolveHelpTopic(id, requests[0].second, [](const std::string&) { return true; });
+        EXPECT_EQ(page, HelpTopicPage(HelpContextId(id))) << id;
+    }
+}
+
+TEST_F(ContextHelpTest, F1AsksForTheFocusedControlsTopic)
+{
+    CGoToDlg dialog(nullptr);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QWidget* combo = GetDlgItem(&dialog, CGoToDlg::kComboId);
+    combo->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), combo);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(combo, &f1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], Request(kGoToHelpId, HelpContextId(kGoToHelpId, CGoToDlg::kComboId)));
+    dialog.done(0);
+}
+
+class FrameContextHelpTest : public framefix::FrameTest {};
+
+TEST_F(FrameContextHelpTest, PanesBarsAndCommands)
+{
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(Frame().ListView()->whatsThis().contains("<b>Blocks List</b>"));
+    EXPECT_TRUE(Frame().DataView()->whatsThis().contains("<b>Block Data</b>"));
+    EXPECT_TRUE(Frame().statusBar()->whatsThis().contains("<b>Status Bar</b>"));
+    const auto* caps = Frame().statusBar()->findChild<QLabel*>("CAP");
+    ASSERT_NE(caps, nullptr);
+    EXPECT_TRUE(caps->whatsThis().contains("<b>CAPS</b>"));
+
+    QMenu* help = nullptr;
+    for (QAction* item : Frame().menuBar()->actions())
+        if (item->text() == "&Help")
+            help = item->menu();
+    ASSERT_NE(help, nullptr);
+    QStringList items;
+    for (QAction* item : help->actions())
+        items << item->text();
+    EXPECT_EQ(items, QStringList({"Ordavis &Help...", "What's This?", "DLL Version Information...",
+                                  "&About Ordavis..."}));
+    auto* whatsThis = Frame().findChild<QAction*>("WhatsThis");
+    ASSERT_NE(whatsThis, nullptr);
+    EXPECT_EQ(whatsThis->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+
+    // F1 in the main window: the contents.
+    auto* contents = Frame().findChild<QAction*>("HelpContents");
+    ASSERT_NE(contents, nullptr);
+    EXPECT_EQ(contents->shortcut(), QKeySequence(Qt::Key_F1));
+    contents->trigger();
+    CHelpViewer* viewer = ProgramHelpViewer(App().Sink());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->CurrentUrl(), viewer->PageUrl(kHelpContentsPage));
+    // A dialog's request goes through the frame's handler to the dialog's page.
+    RequestHelpTopic(kTapeSummaryHelpId, HelpContextId(kTapeSummaryHelpId, IDHELP));
+    EXPECT_EQ(viewer->CurrentUrl(), viewer->PageUrl("tape-summary.html"));
+    viewer->close();
+    Quit();
+}
+
+}  // namespace
