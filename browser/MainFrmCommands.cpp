@@ -49,11 +49,11 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {ID_PRINTER_FONT, "&View", "Printer Font...", "Choose Printer Font\nPrinter Font", nullptr, P::List, &F::Always, nullptr},
     {ID_DISPLAY_FORMAT, "&View", "Display Format...", "Modify Display Format...\nDisplay Format", nullptr, P::Data, &F::Always, nullptr},
 
-    {ID_FILE_PRINT_DIRECT, nullptr, "Print direct", "", nullptr, P::List, &F::CanPrint, nullptr},
     {ID_ORDAVIS_HELP, "&Help", "Ordavis &Help...", "Open Ordavis Help File...\nOrdavis Help...", nullptr, P::Frame, &F::Always, nullptr},
     {ID_DLL_VERSIONS, "&Help", "DLL Version Information...", "Display ZLIB / BZIP2 dll version information...\nDLL Version Info", nullptr, P::Frame, &F::Always, nullptr},
     {ID_APP_ABOUT, "&Help", "&About Ordavis...", "Display program information, version number and copyright\nAbout", nullptr, P::Frame, &F::Always, nullptr},
 
+    {ID_FILE_PRINT_DIRECT, nullptr, "Print direct", "", nullptr, P::List, &F::CanPrint, nullptr},
     {ID_VIEW_HEX_AND_TEXT, nullptr, "Display hex and text", "View data in both hex and text formats\nDisplay hex and text", nullptr, P::Frame, &F::TapeLoaded, &F::HexShown},
     {ID_VIEW_TEXT_ONLY, nullptr, "Display text only", "View data in text format only\nDisplay text only", nullptr, P::Frame, &F::TapeLoaded, &F::HexHidden},
 };
