@@ -57,7 +57,7 @@ QString WritableCollection(const QString& path)
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
     if (!QDir().mkpath(cache))
         return path;
-    for (const QString name : {info.fileName(), QString::fromLatin1(kDocumentationName)}) {
+    for (const QString& name : {info.fileName(), QString::fromLatin1(kDocumentationName)}) {
         const QString from = info.absolutePath() + QLatin1Char('/') + name;
         const QString to = cache + QLatin1Char('/') + name;
         if (QFileInfo(to).lastModified() != QFileInfo(from).lastModified() || QFileInfo(to).size() != QFileInfo(from).size()) {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "browser/SilenceableSink.h"
 #include "tape/MessageSink.h"
 #include "tape/OrdavisDoc.h"
 
 class CMainFrame;
-class CSilenceableSink;
 class CProgressDlgFactory;
 class CScanAhead;
 
