@@ -51,6 +51,8 @@ constexpr CHelpTopic kTopics[] = {
     {Menu(ID_ORDAVIS_HELP), "menu-help.html#help"},
     {Menu(ID_DLL_VERSIONS), "about.html#versions"},
     {Menu(ID_APP_ABOUT), "about.html#about"},
+    // Print direct has neither a menu item nor a button: it prints as Print does.
+    {HelpContextId(kToolbarOnlyMenuHelpId, ID_FILE_PRINT_DIRECT), "printing.html#print"},
     {459, "menu-view.html#hexandtext"},
     {460, "menu-view.html#textonly"},
 

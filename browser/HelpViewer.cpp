@@ -179,9 +179,15 @@ void CHelpViewer::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+namespace {
+QPointer<CHelpViewer> s_programViewer;
+}  // namespace
+
+void CloseProgramHelpViewer() { delete s_programViewer.data(); }
+
 CHelpViewer* ProgramHelpViewer(CMessageSink& sink)
 {
-    static QPointer<CHelpViewer> viewer;
+    QPointer<CHelpViewer>& viewer = s_programViewer;
     if (viewer == nullptr) {
         auto* created = new CHelpViewer(HelpCollectionPath());
         created->setAttribute(Qt::WA_DeleteOnClose, false);

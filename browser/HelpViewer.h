@@ -51,6 +51,10 @@ inline constexpr const char* kHelpFailedText = "Failed to launch help.";
 // The program's one help window, created on first use; null (after telling
 // the user through sink) when the manual cannot be opened.
 CHelpViewer* ProgramHelpViewer(CMessageSink& sink);
+// Deletes the program's help window, if one was opened. The help engine
+// holds database connections whose driver goes away with the application
+// object, so the window must go first.
+void CloseProgramHelpViewer();
 // Opens the page that answers topic id for the window with help id
 // windowHelpId (see ResolveHelpTopic). Gives the page shown, or empty.
 std::string ShowHelpTopic(std::uint32_t windowHelpId, std::uint32_t id, CMessageSink& sink);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "browser/HelpViewer.h"
 #include "browser/MainFrm.h"
 #include "browser/MessageBoxSink.h"
 #include "browser/ProgDlg.h"
@@ -34,6 +35,7 @@ COrdavisApp::COrdavisApp(CMessageSink* sink)
 
 COrdavisApp::~COrdavisApp()
 {
+    CloseProgramHelpViewer();
     // The window's panes point into the document: the window goes first.
     m_pFrame.reset();
     m_pDoc.reset();

@@ -188,7 +188,12 @@ TEST(GoToDropDownTest, TenThousandDataSetsOpenABoundedListWithAScrollBar)
     ASSERT_TRUE(list->isVisible());
     const int row = list->sizeHintForRow(0);
     ASSERT_GT(row, 0);
-    const int shown = list->viewport()->height() / row;
+    // Rows in sight, counted from what the view lays out (a row's drawn
+    // height can be a fraction of a pixel below its size hint).
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
+    ASSERT_TRUE(top.isValid() && bottom.isValid());
+    const int shown = bottom.row() - top.row() + 1;
     EXPECT_LE(shown, CGoToDlg::kVisibleItems);
     EXPECT_GE(shown, CGoToDlg::kVisibleItems - 1);
     EXPECT_TRUE(list->verticalScrollBar()->isVisible());

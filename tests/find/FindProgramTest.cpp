@@ -133,7 +133,7 @@ TEST_F(FindProgramTest, HelpDescribesFind)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE\n"),
               std::string::npos);
-    EXPECT_NE(outcome.out.find("--find, as grep: 0 something\nwas found, 1 nothing was, 2 a bad command line"), std::string::npos);
+    EXPECT_NE(outcome.out.find("--find, as grep: 0 something was found, 1 nothing was, 2 a bad\ncommand line"), std::string::npos);
 }
 
 }  // namespace
