@@ -104,15 +104,23 @@ bool CBlockPrinting::PageSetup(QWidget* parent)
     return true;
 }
 
+bool CBlockPrinting::EnsureMargins(QWidget* parent)
+{
+    return m_settings.m_margins.left >= 0 || PageSetup(parent);
+}
+
+CBlockPagePainter CBlockPrinting::PaintJob(const CBlockPrintJob& job)
+{
+    MeasurePrinter();
+    return CBlockPagePainter(job, m_printer, ::PrinterFont(m_settings.m_strFontName, m_settings.m_nFontSize),
+                             m_settings.m_margins);
+}
+
 void CBlockPrinting::Print(const CBlockPrintJob& job, QWidget* parent, bool direct)
 {
-    if (job.bytes.empty())
+    if (job.bytes.empty() || !EnsureMargins(parent))
         return;
-    if (m_settings.m_margins.left < 0 && !PageSetup(parent))
-        return;
-    MeasurePrinter();
-    const CBlockPagePainter painter(job, m_printer, ::PrinterFont(m_settings.m_strFontName, m_settings.m_nFontSize),
-                                    m_settings.m_margins);
+    const CBlockPagePainter painter = PaintJob(job);
     m_printer.setFromTo(1, static_cast<int>(std::min<std::int64_t>(painter.PageCount(), INT32_MAX)));
     if (!direct) {
         QPrintDialog dialog(&m_printer, parent);
@@ -122,21 +130,15 @@ void CBlockPrinting::Print(const CBlockPrintJob& job, QWidget* parent, bool dire
     }
     const bool range = m_printer.printRange() == QPrinter::PageRange;
     // The print dialog may have chosen another printer or paper.
-    MeasurePrinter();
-    const CBlockPagePainter pages(job, m_printer, ::PrinterFont(m_settings.m_strFontName, m_settings.m_nFontSize),
-                                  m_settings.m_margins);
+    const CBlockPagePainter pages = PaintJob(job);
     pages.Print(m_printer, range ? m_printer.fromPage() : 1, range ? m_printer.toPage() : pages.PageCount());
 }
 
 void CBlockPrinting::Preview(const CBlockPrintJob& job, QWidget* parent)
 {
-    if (job.bytes.empty())
+    if (job.bytes.empty() || !EnsureMargins(parent))
         return;
-    if (m_settings.m_margins.left < 0 && !PageSetup(parent))
-        return;
-    MeasurePrinter();
-    const CBlockPagePainter painter(job, m_printer, ::PrinterFont(m_settings.m_strFontName, m_settings.m_nFontSize),
-                                    m_settings.m_margins);
+    const CBlockPagePainter painter = PaintJob(job);
     CPrintPreviewDlg dialog(painter, m_printer, parent);
     DoModal(dialog);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "browser/BlockPagePainter.h"
 #include "browser/PrinterSettings.h"
 #include "tape/BlockPrintText.h"
 #include "tape/PrintLayout.h"
@@ -59,6 +60,11 @@ public:
     void MeasurePrinter();
 
 private:
+    // Measures the printer and lays the job out on its pages as they stand.
+    [[nodiscard]] CBlockPagePainter PaintJob(const CBlockPrintJob& job);
+    // Page Setup first when no margins were ever set; false when it is refused.
+    [[nodiscard]] bool EnsureMargins(QWidget* parent);
+
     QPrinter m_printer;
     CPrinterSettings m_settings;  // margins in the printer's orientation
     CPageMetrics m_metrics;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuickSearch, AgreesWithTheSlowWayEverywhere)
 {
     // Short alphabets make near misses and overlaps common.
-    std::uint32_t seed = 12345;
-    auto next = [&] { return (seed = seed * 1103515245 + 12345) >> 16; };
+    // A fixed seed: every run checks the same texts.
+    std::minstd_rand generator(2024);
+    auto next = [&] { return static_cast<std::uint32_t>(generator()); };
     for (int round = 0; round < 300; ++round) {
         Bytes text(1 + next() % 200);
         for (auto& b : text)
