@@ -79,12 +79,16 @@ private:
     long long m_nPaintedAt = 0;
 };
 
+enum class EChild { Window, WindowWithoutScanAhead, ScanOnly };
+
 // Child: the browser started on the image, until its first row is painted.
-int RunWindow(int argc, char** argv, const std::string& image, const std::string& out, bool scanOnly)
+int RunWindow(int argc, char** argv, const std::string& image, const std::string& out, EChild mode)
 {
+    const auto started = std::chrono::steady_clock::now();
+    const bool scanOnly = mode == EChild::ScanOnly;
     // As the program starts: the image is scanned ahead while Qt starts.
     std::optional<CScanAhead> ahead;
-    if (!scanOnly)
+    if (mode == EChild::Window)
         ahead.emplace(image);
     QApplication application(argc, argv);
     QTemporaryDir settingsDir;
@@ -103,7 +107,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         std::ofstream(out) << CurrentRssKiB() << ' ' << rows << '\n';
         return 0;
     }
-    if (!app.InitInstance({image}, false, &*ahead))
+    if (!app.InitInstance({image}, false, ahead ? &*ahead : nullptr))
         return 1;
     CMainFrame* frame = app.MainFrame();
     FirstPaint watch(*frame->ListView());
@@ -117,7 +121,10 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     frame->ListView()->SelectRow(static_cast<int>(rows - 1));
     frame->ListView()->viewport()->repaint();
     const double lastRow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << watch.PaintedAt() << '\n';
+    const double firstRow =
+        static_cast<double>(watch.PaintedAt() - started.time_since_epoch().count()) *
+        std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
+    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << firstRow << '\n';
     return 0;
 }
 
@@ -174,12 +181,28 @@ CFirstRow TimeProgramToFirstRow(const std::string& ordavis, const std::string& i
     return result;
 }
 
+// The seconds from a window child's start to its first row, as it wrote them.
+double ChildFirstRow(const std::string& out)
+{
+    long rss = 0, rows = 0;
+    double lastRow = 0, firstRow = 0;
+    std::ifstream(out) >> rss >> rows >> lastRow >> firstRow;
+    return firstRow;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && (std::string(argv[1]) == "--window" || std::string(argv[1]) == "--scan-only"))
-        return RunWindow(argc, argv, argv[2], argv[3], std::string(argv[1]) == "--scan-only");
+    if (argc == 4) {
+        const std::string mode = argv[1];
+        if (mode == "--window")
+            return RunWindow(argc, argv, argv[2], argv[3], EChild::Window);
+        if (mode == "--window-without-scan-ahead")
+            return RunWindow(argc, argv, argv[2], argv[3], EChild::WindowWithoutScanAhead);
+        if (mode == "--scan-only")
+            return RunWindow(argc, argv, argv[2], argv[3], EChild::ScanOnly);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: browser_bench ORDAVIS64 [WORK_DIR]\n");
         return 2;
@@ -200,12 +223,14 @@ int main(int argc, char** argv)
 
     const std::string windowOut = (work / "window.txt").string();
     const std::string scanOut = (work / "scan.txt").string();
+    const std::string noAheadOut = (work / "no-ahead.txt").string();
     // Warm the page cache once so that neither side pays the first read.
     (void)RunMeasured({ordavis, "--summary", image.path});
     // The two sides take turns, and each keeps its fastest run: on a shared
     // machine a single run measures the neighbours as much as the program.
     CChildMeasure summary;
     double firstRow = 0;
+    double withAhead = 1e30, withoutAhead = 1e30;
     long windowPeakKiB = 0;
     for (int round = 0; round < kRounds; ++round) {
         const CChildMeasure s = RunMeasured({ordavis, "--summary", image.path});
@@ -213,11 +238,14 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(configDir);
         const CFirstRow program = TimeProgramToFirstRow(ordavis, image.path, configDir);
         const CChildMeasure w = RunMeasured({self, "--window", image.path, windowOut});
-        if (s.exitCode != 0 || program.seconds < 0 || w.exitCode != 0) {
-            std::printf("a measured run failed: summary %d, program %s, window %d\n", s.exitCode,
-                        program.seconds < 0 ? "showed no rows" : "ok", w.exitCode);
+        const CChildMeasure n = RunMeasured({self, "--window-without-scan-ahead", image.path, noAheadOut});
+        if (s.exitCode != 0 || program.seconds < 0 || w.exitCode != 0 || n.exitCode != 0) {
+            std::printf("a measured run failed: summary %d, program %s, window %d, without scan-ahead %d\n",
+                        s.exitCode, program.seconds < 0 ? "showed no rows" : "ok", w.exitCode, n.exitCode);
             return 1;
         }
+        withAhead = std::min(withAhead, ChildFirstRow(windowOut));
+        withoutAhead = std::min(withoutAhead, ChildFirstRow(noAheadOut));
         if (round == 0 || s.seconds < summary.seconds)
             summary = s;
         if (round == 0 || program.seconds < firstRow)
@@ -239,6 +267,8 @@ int main(int argc, char** argv)
     std::printf("Ordavis64 --summary:            %.2f s, peak %.1f MiB\n", summary.seconds, summary.maxRssKiB / 1024.0);
     std::printf("window, start to first row:     %.2f s  (%s rows)\n", firstRow, std::to_string(rows).c_str());
     std::printf("  ratio over --summary:         %.2fx  (goal <= 1.3x)\n", firstRow / summary.seconds);
+    std::printf("scan-ahead thread, first row:   %.2f s with, %.2f s without  (%.2fx)\n", withAhead, withoutAhead,
+                withoutAhead / withAhead);
     std::printf("memory the list adds per row:   %.1f bytes  (goal <= 16)\n", perRow);
     std::printf("  window with tape %.1f MiB, empty window + scan %.1f MiB\n", windowRss / 1024.0, scanRss / 1024.0);
     std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", windowPeakKiB / 1024.0);
