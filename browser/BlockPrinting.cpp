@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "browser/BlockPagePainter.h"
+#include "browser/CommandIds.h"
 #include "browser/DataViewSettings.h"
 #include "browser/ModalDialog.h"
 #include "browser/MyFontDialog.h"
@@ -147,6 +148,7 @@ void CBlockPrinting::PrinterFont(QWidget* parent)
 {
     CMyFontDialog dialog(QStringLiteral("Printer Font"),
                          ::PrinterFont(m_settings.m_strFontName, m_settings.m_nFontSize), parent);
+    dialog.SetHelpCommand(ID_PRINTER_FONT, kPrinterFontPrompt);
     if (DoModal(dialog) != QDialog::Accepted)
         return;
     const QFont chosen = dialog.selectedFont();

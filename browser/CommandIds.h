@@ -40,6 +40,9 @@ inline constexpr int ID_PREV_PANE = 57681;
 inline constexpr int ID_TAPE_SUMMARY = 32830;
 inline constexpr int ID_DISPLAY_FONT = 32809;
 inline constexpr int ID_PRINTER_FONT = 32813;
+// Their prompts, which the font chooser also shows as What's This text.
+inline constexpr const char* kDisplayFontPrompt = "Choose Display Font\nDisplay Font";
+inline constexpr const char* kPrinterFontPrompt = "Choose Printer Font\nPrinter Font";
 inline constexpr int ID_DISPLAY_FORMAT = 32803;
 
 // Help

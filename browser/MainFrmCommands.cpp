@@ -45,8 +45,8 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {ID_PREV_PANE, "&View", "Previous Pane\tShift+F6", "Switch back to the previous window pane\nPrevious Pane", "Shift+F6", P::Frame, &F::Always, nullptr},
     {0, "&View", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_TAPE_SUMMARY, "&View", "Tape Summary...", "View Tape Summary report\nTape Summary", nullptr, P::List, &F::TapeLoaded, nullptr},
-    {ID_DISPLAY_FONT, "&View", "Display Font...", "Choose Display Font\nDisplay Font", nullptr, P::Data, &F::Always, nullptr},
-    {ID_PRINTER_FONT, "&View", "Printer Font...", "Choose Printer Font\nPrinter Font", nullptr, P::List, &F::Always, nullptr},
+    {ID_DISPLAY_FONT, "&View", "Display Font...", kDisplayFontPrompt, nullptr, P::Data, &F::Always, nullptr},
+    {ID_PRINTER_FONT, "&View", "Printer Font...", kPrinterFontPrompt, nullptr, P::List, &F::Always, nullptr},
     {ID_DISPLAY_FORMAT, "&View", "Display Format...", "Modify Display Format...\nDisplay Format", nullptr, P::Data, &F::Always, nullptr},
 
     {ID_ORDAVIS_HELP, "&Help", "Ordavis &Help...", "Open Ordavis Help File...\nOrdavis Help...", nullptr, P::Frame, &F::Always, nullptr},

@@ -1,8 +1,13 @@
 #include "browser/MyFontDialog.h"
 
+#include <QKeyEvent>
+#include <QWhatsThis>
 #include <cmath>
+#include <string>
 
 #include "browser/WindowPlacement.h"
+#include "dynamicwnd/HelpTables.h"
+#include "dynamicwnd/WhatsThis.h"
 
 CMyFontDialog::CMyFontDialog(const QString& caption, const QFont& initial, QWidget* parent)
     : QFontDialog(initial, parent), m_strCaption(caption)
@@ -12,6 +17,33 @@ CMyFontDialog::CMyFontDialog(const QString& caption, const QFont& initial, QWidg
     setOptions(QFontDialog::MonospacedFonts | QFontDialog::DontUseNativeDialog);
     setCurrentFont(initial);
     setWindowTitle(m_strCaption);
+}
+
+void CMyFontDialog::SetHelpCommand(std::uint32_t commandId, const char* prompt)
+{
+    m_nHelpCommand = commandId;
+    setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    // The font chooser's own controls carry no texts: a What's This? click on
+    // any of them shows the dialog's.
+    const std::string text = prompt;
+    const std::size_t newline = text.rfind('\n');
+    CHelpBalloon balloon;
+    balloon.shown = true;
+    balloon.title = newline == std::string::npos ? text : text.substr(newline + 1);
+    balloon.body = newline == std::string::npos ? std::string() : text.substr(0, newline);
+    setWhatsThis(WhatsThisText(balloon));
+}
+
+void CMyFontDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (m_nHelpCommand != 0 && event->key() == Qt::Key_F1) {
+        if (event->modifiers() == Qt::ShiftModifier)
+            QWhatsThis::enterWhatsThisMode();
+        else
+            RequestHelpTopic(kFrameHelpId, HelpContextId(kFrameHelpId, m_nHelpCommand));
+        return;
+    }
+    QFontDialog::keyPressEvent(event);
 }
 
 int CMyFontDialog::WholePoints(const QFont& font)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "browser/CommandIds.h"
 #include "browser/ModalDialog.h"
 #include "browser/MyFontDialog.h"
 #include "browser/MyHexEditView.h"
@@ -48,6 +49,7 @@ void CMyHexEditView::OnDisplayFormat(CMessageSink* rangeMessages)
 void CMyHexEditView::OnDisplayFont()
 {
     CMyFontDialog dialog(QStringLiteral("Display Font"), m_logFont, this);
+    dialog.SetHelpCommand(ID_DISPLAY_FONT, kDisplayFontPrompt);
     if (DoModal(dialog) != QDialog::Accepted)
         return;
     const QFont chosen = dialog.selectedFont();

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "browser/BlockDetailDlg.h"
+#include "browser/CommandIds.h"
 #include "browser/GoToDlg.h"
 #include "browser/HelpTopics.h"
 #include "browser/HelpViewer.h"
 #include "browser/HelpWindowTables.h"
+#include "browser/MyFontDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "dynamicwnd/HelpTables.h"
@@ -93,6 +95,36 @@ TEST_F(ContextHelpTest, F1AsksForTheFocusedControlsTopic)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], Request(kGoToHelpId, HelpContextId(kGoToHelpId, CGoToDlg::kComboId)));
     dialog.done(0);
+}
+
+TEST_F(ContextHelpTest, FontChoosersAnswerWithTheirCommandsHelp)
+{
+    const struct {
+        const char* caption;
+        int command;
+        const char* prompt;
+        const char* page;
+    } cases[] = {
+        {"Display Font", ID_DISPLAY_FONT, kDisplayFontPrompt, "fonts.html#display"},
+        {"Printer Font", ID_PRINTER_FONT, kPrinterFontPrompt, "fonts.html#printer"},
+    };
+    for (const auto& c : cases) {
+        CMyFontDialog dialog(c.caption, QFont("Monospace", 10), nullptr);
+        dialog.SetHelpCommand(c.command, c.prompt);
+        const QString caption = c.caption;
+        EXPECT_EQ(dialog.whatsThis(), "<b>" + caption + "</b><p>Choose " + caption + "</p>");
+        // A control of the chooser's own has no text: the click falls through
+        // to the dialog's.
+        auto* size = dialog.findChild<QComboBox*>();
+        EXPECT_TRUE(size == nullptr || size->whatsThis().isEmpty());
+        requests.clear();
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &f1);
+        ASSERT_EQ(requests.size(), 1u) << c.caption;
+        EXPECT_EQ(requests[0].second, HelpContextId(kFrameHelpId, static_cast<std::uint32_t>(c.command)));
+        EXPECT_EQ(ResolveHelpTopic(requests[0].first, requests[0].second, [](const std::string&) { return true; }),
+                  c.page);
+    }
 }
 
 class FrameContextHelpTest : public framefix::FrameTest {};

@@ -79,8 +79,9 @@ TEST_F(HelpCollectionTest, EveryControlOfEveryWindowReachesAnExistingPage)
     for (const CHelpWindowTable& window : HelpWindows()) {
         const std::string own = Resolve(window.helpId, HelpContextId(window.topicHelpId));
         EXPECT_TRUE(s_viewer->HasPage(own));
-        if (window.helpId != 0)
+        if (window.helpId != 0) {
             EXPECT_NE(own, kHelpContentsPage) << "dialog " << window.helpId << " has no page";
+        }
         std::set<std::uint32_t> controls = {1, 2, 9};
         for (const CHelpString& text : window.strings)
             controls.insert(text.contextId & 0xFFFFu);
@@ -88,8 +89,9 @@ TEST_F(HelpCollectionTest, EveryControlOfEveryWindowReachesAnExistingPage)
             const std::string page = Resolve(window.helpId, HelpContextId(window.topicHelpId, control));
             EXPECT_TRUE(s_viewer->HasPage(page)) << window.helpId << "/" << control << " -> " << page;
             // A control without a page of its own falls back to its window's.
-            if (HelpTopicPage(RemapHelpId(window.helpId, HelpContextId(window.topicHelpId, control))) == nullptr)
+            if (HelpTopicPage(RemapHelpId(window.helpId, HelpContextId(window.topicHelpId, control))) == nullptr) {
                 EXPECT_EQ(page, own) << window.helpId << "/" << control;
+            }
         }
     }
 }
