@@ -1,6 +1,6 @@
 #include "browser/MyFontDialog.h"
 
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QWhatsThis>
 #include <cmath>
 #include <string>
@@ -21,7 +21,6 @@ CMyFontDialog::CMyFontDialog(const QString& caption, const QFont& initial, QWidg
 
 void CMyFontDialog::SetHelpCommand(std::uint32_t commandId, const char* prompt)
 {
-    m_nHelpCommand = commandId;
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
     // The font chooser's own controls carry no texts: a What's This? click on
     // any of them shows the dialog's.
@@ -32,18 +31,11 @@ void CMyFontDialog::SetHelpCommand(std::uint32_t commandId, const char* prompt)
     balloon.title = newline == std::string::npos ? text : text.substr(newline + 1);
     balloon.body = newline == std::string::npos ? std::string() : text.substr(0, newline);
     setWhatsThis(WhatsThisText(balloon));
-}
-
-void CMyFontDialog::keyPressEvent(QKeyEvent* event)
-{
-    if (m_nHelpCommand != 0 && event->key() == Qt::Key_F1) {
-        if (event->modifiers() == Qt::ShiftModifier)
-            QWhatsThis::enterWhatsThisMode();
-        else
-            RequestHelpTopic(kFrameHelpId, HelpContextId(kFrameHelpId, m_nHelpCommand));
-        return;
-    }
-    QFontDialog::keyPressEvent(event);
+    // Shortcuts, as a focused edit or list takes the key presses it is sent.
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [commandId] { RequestHelpTopic(kFrameHelpId, HelpContextId(kFrameHelpId, commandId)); });
 }
 
 int CMyFontDialog::WholePoints(const QFont& font)

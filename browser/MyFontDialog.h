@@ -26,9 +26,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_bRestored = false;
-    std::uint32_t m_nHelpCommand = 0;
 };

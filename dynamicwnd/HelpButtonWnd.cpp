@@ -1,8 +1,8 @@
 #include "dynamicwnd/HelpButtonWnd.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWhatsThis>
 
 #include "dynamicwnd/DlgCtrlId.h"
@@ -12,6 +12,12 @@
 CHelpButtonDlg::CHelpButtonDlg(int templateId, QWidget* parent) : QDialog(parent), m_nHelpId(templateId)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+    // Shortcuts, not key handling: a focused spin box or edit takes every
+    // key press it is sent, F1 included, before the dialog would see it.
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { QWhatsThis::enterWhatsThisMode(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &CHelpButtonDlg::RequestFocusedTopic);
 }
 
 CHelpButtonDlg::~CHelpButtonDlg() = default;
@@ -37,26 +43,18 @@ bool CHelpButtonDlg::InitDialog()
     return result;
 }
 
-void CHelpButtonDlg::keyPressEvent(QKeyEvent* event)
+void CHelpButtonDlg::RequestFocusedTopic()
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
-        QWhatsThis::enterWhatsThisMode();
-        return;
-    }
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        // The focused control's topic; the window's own when no control of
-        // this dialog has the focus.
-        const QWidget* focus = QApplication::focusWidget();
-        if (focus != nullptr && !isAncestorOf(focus))
-            focus = nullptr;
-        int control = 0;
-        for (; focus != nullptr && focus != this && control == 0; focus = focus->parentWidget())
-            control = GetDlgCtrlID(focus);
-        const auto helpId = static_cast<std::uint32_t>(m_nHelpId);
-        RequestHelpTopic(helpId, HelpContextId(helpId, control > 0 ? static_cast<std::uint32_t>(control) : 0));
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // The focused control's topic; the window's own when no control of this
+    // dialog has the focus.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && !isAncestorOf(focus))
+        focus = nullptr;
+    int control = 0;
+    for (; focus != nullptr && focus != this && control == 0; focus = focus->parentWidget())
+        control = GetDlgCtrlID(focus);
+    const auto helpId = static_cast<std::uint32_t>(m_nHelpId);
+    RequestHelpTopic(helpId, HelpContextId(helpId, control > 0 ? static_cast<std::uint32_t>(control) : 0));
 }
 
 void CHelpButtonDlg::setVisible(bool visible)

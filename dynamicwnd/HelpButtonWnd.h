@@ -30,9 +30,10 @@ public:
 
 protected:
     virtual bool OnInitDialog() { return true; }
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void RequestFocusedTopic();
+
     int m_nHelpId;
     bool m_bInitialized = false;
 };

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
+#include <QWhatsThis>
 
 #include <memory>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "browser/HelpViewer.h"
 #include "browser/HelpWindowTables.h"
 #include "browser/MyFontDialog.h"
+#include "browser/SettingsDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "dynamicwnd/HelpTables.h"
@@ -81,20 +84,36 @@ TEST_F(ContextHelpTest, EveryDialogsHelpButtonOpensTheDialogsTopic)
     }
 }
 
-TEST_F(ContextHelpTest, F1AsksForTheFocusedControlsTopic)
+// Through the window system's key handling, as a real key press arrives: a
+// spin box takes the key presses it is sent, so F1 and Shift+F1 must be
+// shortcuts of the dialog to reach it.
+TEST_F(ContextHelpTest, F1AndShiftF1ReachTheDialogFromAnyFocusedControl)
 {
-    CGoToDlg dialog(nullptr);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QWidget* combo = GetDlgItem(&dialog, CGoToDlg::kComboId);
-    combo->setFocus();
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), combo);
-    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-    QApplication::sendEvent(combo, &f1);
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0], Request(kGoToHelpId, HelpContextId(kGoToHelpId, CGoToDlg::kComboId)));
-    dialog.done(0);
+    CGoToDlg goTo(nullptr);
+    CSettingsDialog format(nullptr);
+    const struct {
+        CHelpButtonDlg* dialog;
+        int control;
+    } cases[] = {{&goTo, CGoToDlg::kComboId}, {&format, CSettingsDialog::IDC_RECORD_LENGTH}};
+    for (const auto& c : cases) {
+        c.dialog->show();
+        QApplication::setActiveWindow(c.dialog);
+        QWidget* control = GetDlgItem(c.dialog, c.control);
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == control || control->isAncestorOf(focus));
+        requests.clear();
+        QTest::keyClick(focus, Qt::Key_F1);
+        const auto id = static_cast<std::uint32_t>(c.dialog->GetHelpId());
+        ASSERT_EQ(requests.size(), 1u) << id;
+        EXPECT_EQ(requests[0], Request(id, HelpContextId(id, static_cast<std::uint32_t>(c.control))));
+        QTest::keyClick(focus, Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode()) << id;
+        QWhatsThis::leaveWhatsThisMode();
+        c.dialog->done(0);
+    }
 }
 
 TEST_F(ContextHelpTest, FontChoosersAnswerWithTheirCommandsHelp)
@@ -117,13 +136,16 @@ TEST_F(ContextHelpTest, FontChoosersAnswerWithTheirCommandsHelp)
         // to the dialog's.
         auto* size = dialog.findChild<QComboBox*>();
         EXPECT_TRUE(size == nullptr || size->whatsThis().isEmpty());
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QApplication::processEvents();
         requests.clear();
-        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-        QApplication::sendEvent(&dialog, &f1);
+        QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : &dialog, Qt::Key_F1);
         ASSERT_EQ(requests.size(), 1u) << c.caption;
         EXPECT_EQ(requests[0].second, HelpContextId(kFrameHelpId, static_cast<std::uint32_t>(c.command)));
         EXPECT_EQ(ResolveHelpTopic(requests[0].first, requests[0].second, [](const std::string&) { return true; }),
                   c.page);
+        dialog.done(0);
     }
 }
 
