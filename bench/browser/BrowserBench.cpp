@@ -4,7 +4,10 @@
 //     program's trace says when), over the --summary time;
 //   - memory the block list adds per row (window with the tape, less the
 //     same window empty plus the document's scan alone);
-//   - peak memory of the whole browser, and selecting the last row.
+//   - peak memory of the whole browser, and selecting the last row;
+//   - what the scan-ahead thread and our own list view buy: the first row
+//     without the thread, and the memory a QTableView over the same rows
+//     adds per row.
 // Each measured run is a child process of this program (the memory runs are
 // this program again with --window or --scan-only), so peak memory is the
 // child's.
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -35,9 +39,11 @@
 #include "bench/fixer/BenchImages.h"
 #include "bench/fixer/ChildRun.h"
 #include "bench/fixer/CurrentRss.h"
+#include "browser/BlockListModel.h"
 #include "browser/MainFrm.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
+#include "tape/BlockListing.h"
 #include "tape/ScanAhead.h"
 #include "tests/doc/Recorders.h"
 
@@ -61,7 +67,7 @@ void SyncToDisk(const std::string& path)
 // the child has torn everything down.
 class FirstPaint final : public QObject {
 public:
-    explicit FirstPaint(const CMyListView& list) : m_list(list) {}
+    explicit FirstPaint(const QAbstractItemView& list) : m_list(list) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && m_list.model()->rowCount() > 0 && !m_done) {
@@ -74,7 +80,7 @@ public:
     [[nodiscard]] long long PaintedAt() const { return m_nPaintedAt; }
 
 private:
-    const CMyListView& m_list;
+    const QAbstractItemView& m_list;
     bool m_done = false;
     long long m_nPaintedAt = 0;
 };
@@ -125,6 +131,40 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         static_cast<double>(watch.PaintedAt() - started.time_since_epoch().count()) *
         std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
     std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << firstRow << '\n';
+    return 0;
+}
+
+// Child: the same rows in a QTableView beside the empty window, as the list
+// would be with Qt's own table, until its first row is painted.
+int RunTableView(int argc, char** argv, const std::string& image, const std::string& out)
+{
+    const auto started = std::chrono::steady_clock::now();
+    QApplication application(argc, argv);
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    docfix::RecordingSink sink;
+    COrdavisApp app(&sink);
+    if (!app.InitInstance({}))
+        return 1;
+    COrdavisDoc doc(app.Settings(), sink);
+    if (!doc.OnOpenDocument(image))
+        return 1;
+    CBlockListing listing;
+    if (!listing.Populate(doc))
+        return 1;
+    CBlockListModel model(listing);
+    model.Publish();
+    QTableView view;
+    view.setModel(&model);
+    FirstPaint watch(view);
+    view.viewport()->installEventFilter(&watch);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::exec();
+    const double firstRow =
+        static_cast<double>(watch.PaintedAt() - started.time_since_epoch().count()) *
+        std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
+    std::ofstream(out) << CurrentRssKiB() << ' ' << model.rowCount() << ' ' << 0 << ' ' << firstRow << '\n';
     return 0;
 }
 
@@ -200,6 +240,8 @@ int main(int argc, char** argv)
             return RunWindow(argc, argv, argv[2], argv[3], EChild::Window);
         if (mode == "--window-without-scan-ahead")
             return RunWindow(argc, argv, argv[2], argv[3], EChild::WindowWithoutScanAhead);
+        if (mode == "--table-view")
+            return RunTableView(argc, argv, argv[2], argv[3]);
         if (mode == "--scan-only")
             return RunWindow(argc, argv, argv[2], argv[3], EChild::ScanOnly);
     }
@@ -253,10 +295,14 @@ int main(int argc, char** argv)
         windowPeakKiB = std::max({windowPeakKiB, w.maxRssKiB, program.maxRssKiB});
     }
     const CChildMeasure scan = RunMeasured({self, "--scan-only", image.path, scanOut});
-    if (scan.exitCode != 0) {
-        std::printf("a measured run failed: scan-only %d\n", scan.exitCode);
+    const std::string tableOut = (work / "table.txt").string();
+    const CChildMeasure table = RunMeasured({self, "--table-view", image.path, tableOut});
+    if (scan.exitCode != 0 || table.exitCode != 0) {
+        std::printf("a measured run failed: scan-only %d, table view %d\n", scan.exitCode, table.exitCode);
         return 1;
     }
+    long tableRss = 0, tableRows = 0;
+    std::ifstream(tableOut) >> tableRss >> tableRows;
     long windowRss = 0, rows = 0, scanRss = 0, chunks = 0;
     double lastRow = 0;
     std::ifstream(windowOut) >> windowRss >> rows >> lastRow;
@@ -271,6 +317,9 @@ int main(int argc, char** argv)
                 withoutAhead / withAhead);
     std::printf("memory the list adds per row:   %.1f bytes  (goal <= 16)\n", perRow);
     std::printf("  window with tape %.1f MiB, empty window + scan %.1f MiB\n", windowRss / 1024.0, scanRss / 1024.0);
+    std::printf("  the same rows in a QTableView: %.1f bytes a row (%.1f MiB), %.2fx ours\n",
+                tableRows > 0 ? (tableRss - scanRss) * 1024.0 / tableRows : 0, tableRss / 1024.0,
+                perRow > 0 && tableRows > 0 ? (tableRss - scanRss) * 1024.0 / tableRows / perRow : 0);
     std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", windowPeakKiB / 1024.0);
     std::printf("select the last row:            %.1f ms\n", lastRow * 1000.0);
     return 0;
