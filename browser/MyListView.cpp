@@ -44,8 +44,7 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
       m_pModel(new CBlockListModel(m_listing, this)),
       m_pHeader(new QHeaderView(Qt::Horizontal, this)),
       m_nRowHeight(fontMetrics().height() + 4),
-      m_pFind(std::make_unique<CListFind>(*this, doc)),
-      m_pPrinting(std::make_unique<CBlockPrinting>())
+      m_pFind(std::make_unique<CListFind>(*this, doc))
 {
     setModel(m_pModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -206,13 +205,20 @@ bool CMyListView::HandleCommand(int id)
     case ID_EDIT_FIND: m_pFind->OnFind(); return true;
     case ID_EDIT_FIND_NEXT: m_pFind->OnFindNext(); return true;
     case ID_EDIT_FIND_PREVIOUS: m_pFind->OnFindPrevious(); return true;
-    case ID_FILE_PAGE_SETUP: m_pPrinting->PageSetup(this); return true;
+    case ID_FILE_PAGE_SETUP: Printing().PageSetup(this); return true;
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
     case ID_FILE_PRINT_PREVIEW: OnPrint(id); return true;
-    case ID_PRINTER_FONT: m_pPrinting->PrinterFont(this); return true;
+    case ID_PRINTER_FONT: Printing().PrinterFont(this); return true;
     default: return false;
     }
+}
+
+CBlockPrinting& CMyListView::Printing() const
+{
+    if (!m_pPrinting)
+        m_pPrinting = std::make_unique<CBlockPrinting>();
+    return *m_pPrinting;
 }
 
 void CMyListView::OnPrint(int id)
@@ -225,9 +231,9 @@ void CMyListView::OnPrint(int id)
     const CBlockPrintJob job = MakePrintJob(*m_pDoc, m_listing, m_nCurRow, m_pBlockBuf.get(), m_nBlockLen,
                                             m_pDoc->m_pDataView->Settings());
     if (id == ID_FILE_PRINT_PREVIEW)
-        m_pPrinting->Preview(job, this);
+        Printing().Preview(job, this);
     else
-        m_pPrinting->Print(job, this, id == ID_FILE_PRINT_DIRECT);
+        Printing().Print(job, this, id == ID_FILE_PRINT_DIRECT);
 }
 
 void CMyListView::Beep()

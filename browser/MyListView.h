@@ -83,8 +83,11 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
 
-    // Printing: Page Setup, Print Block, Print Preview, Printer Font.
-    [[nodiscard]] CBlockPrinting& Printing() const { return *m_pPrinting; }
+    // Printing: Page Setup, Print Block, Print Preview, Printer Font. Made on
+    // first use: measuring the printer loads the print system's libraries
+    // and asks its server, which a browser that never prints should not wait
+    // for at its start.
+    [[nodiscard]] CBlockPrinting& Printing() const;
     void OnPrint(int id);
 
     // The warning sound of the navigation commands; tests count it.
@@ -175,5 +178,5 @@ private:
     bool m_bSizingColumns = false;  // the view itself resizes a column
     bool m_userSized[CBlockListing::kColumnCount] = {};
     std::unique_ptr<CListFind> m_pFind;
-    std::unique_ptr<CBlockPrinting> m_pPrinting;
+    mutable std::unique_ptr<CBlockPrinting> m_pPrinting;
 };
