@@ -6,7 +6,8 @@
 //  - the window module, which the report commands never load.
 // The scan-ahead thread and the list view are measured by browser_bench.
 //
-// usage: machinery_bench ORDAVIS64 WINDOW_MODULE [WORK_DIR]
+// usage: machinery_bench ORDAVIS64 [WORK_DIR]; the window module is the one
+// beside ORDAVIS64.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -238,14 +239,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", ::dlerror());
         return 126;
     }
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: machinery_bench ORDAVIS64 WINDOW_MODULE [WORK_DIR]\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: machinery_bench ORDAVIS64 [WORK_DIR]\n");
         return 2;
     }
     const std::string ordavis = argv[1];
-    const std::string module = argv[2];
+    const std::string module = (std::filesystem::path(ordavis).parent_path() / "libordaviswindow.so").string();
     const std::filesystem::path work =
-        argc > 3 ? std::filesystem::path(argv[3]) : std::filesystem::temp_directory_path() / "ordavis-machinery-bench";
+        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path() / "ordavis-machinery-bench";
     std::filesystem::create_directories(work);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     std::printf("best of %d turns of each side; %u cores\n\n", kRounds, std::thread::hardware_concurrency());

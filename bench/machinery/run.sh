@@ -6,4 +6,4 @@ if [ ! -x "$build/bin/machinery_bench" ]; then
   echo "machinery_bench not built (the browser is off in this build)"
   exit 0
 fi
-exec "$build/bin/machinery_bench" "$build/bin/Ordavis64" "$build/bin/libordaviswindow.so" ${2:+"$2"}
+exec "$build/bin/machinery_bench" "$build/bin/Ordavis64" ${2:+"$2"}
