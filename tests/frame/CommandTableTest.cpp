@@ -204,7 +204,7 @@ TEST_F(CommandTableTest, EveryCommandIsOfferedWithItsToolbarButtons)
         const MenuCase& want = kMenus[m];
         EXPECT_EQ(menus[m]->text(), QString::fromLatin1(want.title));
         QList<int> items;
-        for (QAction* item : menus[m]->menu()->actions())
+        for (QAction* item : QMenu::menuInAction(menus[m])->actions())
             items << (item->isSeparator() ? 0 : item->data().toInt());
         EXPECT_EQ(items, want.items) << want.title;
     }
