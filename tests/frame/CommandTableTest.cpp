@@ -166,7 +166,10 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
     EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 }
 
-// Every menu of the window with its items in order, 0 for a separator.
+// Every menu of the window with its items in order, 0 for a separator and
+// kWhatsThis for the What's This? item, which is no command of the table.
+constexpr int kWhatsThis = -1;
+
 struct MenuCase {
     const char* title;
     QList<int> items;
@@ -186,7 +189,7 @@ const MenuCase kMenus[] = {
                ID_VIEW_SHOW_HEX, ID_VIEW_ASCII, ID_VIEW_EBCDIC, 0,
                ID_NEXT_PANE, ID_PREV_PANE, 0,
                ID_TAPE_SUMMARY, ID_DISPLAY_FONT, ID_PRINTER_FONT, ID_DISPLAY_FORMAT}},
-    {"&Help", {ID_ORDAVIS_HELP, ID_DLL_VERSIONS, ID_APP_ABOUT}},
+    {"&Help", {ID_ORDAVIS_HELP, kWhatsThis, ID_DLL_VERSIONS, ID_APP_ABOUT}},
 };
 // The commands with no menu item: toolbar buttons and keys only.
 const int kCommandsWithoutMenu[] = {ID_FILE_PRINT_DIRECT, ID_VIEW_HEX_AND_TEXT, ID_VIEW_TEXT_ONLY};
@@ -205,14 +208,14 @@ TEST_F(CommandTableTest, EveryCommandIsOfferedWithItsToolbarButtons)
         EXPECT_EQ(menus[m]->text(), QString::fromLatin1(want.title));
         QList<int> items;
         for (QAction* item : QMenu::menuInAction(menus[m])->actions())
-            items << (item->isSeparator() ? 0 : item->data().toInt());
+            items << (item->isSeparator() ? 0 : item->data().isValid() ? item->data().toInt() : kWhatsThis);
         EXPECT_EQ(items, want.items) << want.title;
     }
     // The tables above name every command of the window once.
     QList<int> listed(std::begin(kCommandsWithoutMenu), std::end(kCommandsWithoutMenu));
     for (const MenuCase& menu : kMenus)
         for (const int id : menu.items)
-            if (id != 0)
+            if (id != 0 && id != kWhatsThis)
                 listed << id;
     QList<int> commands;
     for (int i = 0; i < CMainFrame::kCommandCount; ++i)

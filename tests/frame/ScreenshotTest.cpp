@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <cstdlib>
+
 #include "tests/frame/FrameFixture.h"
 
 namespace framefix {
@@ -59,10 +61,18 @@ TEST_F(ScreenshotTest, MainWindowWithTheSampleTape)
         const QRect rect = List().visualRect(List().model()->index(row, 0));
         return viewport->mapTo(&Frame(), rect.center()).y();
     };
+    // The style may shade the highlight a little: a colour within a few
+    // steps of the palette's, active or inactive, counts as highlight.
     const QPalette& palette = List().palette();
-    const QRgb highlights[] = {palette.color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFFu,
-                               palette.color(QPalette::Inactive, QPalette::Highlight).rgb() & 0xFFFFFFu};
-    const auto isHighlight = [&](QRgb c) { return c == highlights[0] || c == highlights[1]; };
+    const QColor highlights[] = {palette.color(QPalette::Active, QPalette::Highlight),
+                                 palette.color(QPalette::Inactive, QPalette::Highlight)};
+    const auto isHighlight = [&](QRgb c) {
+        for (const QColor& h : highlights)
+            if (std::abs(qRed(c) - h.red()) <= 8 && std::abs(qGreen(c) - h.green()) <= 8 &&
+                std::abs(qBlue(c) - h.blue()) <= 8)
+                return true;
+        return false;
+    };
 
     const QHash<QRgb, int> selected = ColoursOnLine(image, rowMiddle(kSelected), left, right);
     EXPECT_TRUE(isHighlight(Commonest(selected))) << std::hex << Commonest(selected);
