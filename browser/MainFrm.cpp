@@ -147,7 +147,7 @@ void CMainFrame::CreateMenus()
     for (QMenu* menu : menus) {
         while (!menu->actions().isEmpty() && menu->actions().back()->isSeparator())
             menu->removeAction(menu->actions().back());
-        // A menu none of whose commands is built yet stays out of the bar.
+        // A menu without items stays out of the bar.
         menu->menuAction()->setVisible(!menu->actions().isEmpty());
     }
 }
@@ -167,7 +167,7 @@ void CMainFrame::CreateToolBar()
         }
         QAction* action = m_actions.value(button.id);
         if (action == nullptr)
-            continue;  // its command comes later
+            continue;  // a button whose command the table lacks
         action->setIcon(QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QString::fromLatin1(button.picture))));
         m_pToolBar->addAction(action);
     }

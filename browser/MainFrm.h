@@ -1,8 +1,10 @@
 #pragma once
 // The browser's one top-level window: the block list left, the block data
-// right, menu bar, toolbar and status bar. It owns the enable and check rules
-// of the commands and hands each command to the pane that carries it out,
-// whatever pane has the focus.
+// right, menu bar, toolbar and status bar. Its command table
+// (MainFrmCommands.cpp) gives every command its menu item, keys, enable and
+// check rules and the pane that carries it out, whatever pane has the focus;
+// the frame carries out its own (open, close, recent files, bars, panes,
+// help) and keeps its placement and bar layout between runs.
 
 #include <QHash>
 #include <QMainWindow>
@@ -41,9 +43,9 @@ public:
         Rule enabled;
         Rule checked;         // null: not a checkable item
     };
-    // Every command of the window in menu order (toolbar-only commands have
-    // no menu). A command added later is one more entry here; its toolbar
-    // button then appears by itself.
+    // Every command of the window in menu order; those without a menu item
+    // (toolbar buttons, keys) come last. A command is one entry here; the
+    // toolbar shows its button as soon as it has one.
     static const CCommand kCommands[];
     static const int kCommandCount;
     // The toolbar from left to right, 0 for a separator, with its picture.

@@ -492,8 +492,10 @@ QModelIndex CMyListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     case MovePrevious: target = row - 1; break;
     case MoveDown:
     case MoveNext: target = row + 1; break;
-    // A page is the viewport's height in rows, measured from the far edge
-    // of the current row, as the keys always paged here.
+    // A page is the viewport's height, measured from the far edge of the
+    // current row: Page Down goes to the row that lies one viewport height
+    // below the current row's bottom edge, Page Up to the one that lies one
+    // viewport height above its top edge.
     case MovePageUp: target = (row * m_nRowHeight - page) / m_nRowHeight; break;
     case MovePageDown: target = ((row + 1) * m_nRowHeight - 1 + page) / m_nRowHeight; break;
     case MoveHome: target = 0; break;

@@ -2,7 +2,8 @@
 // The left pane: one row per block and per tapemark of the open tape. The
 // selected row is the browser's current block; selecting a row asks the data
 // pane to show that block. It is also the pane that carries out the tape
-// commands (navigation now; Find, Go To, reports and printing later).
+// commands: block and file navigation, Go To, Find, the Tape Summary and
+// printing.
 //
 // The view lays its rows out itself, all of one height, so that it keeps
 // nothing per row and does nothing per row when a listing of millions of

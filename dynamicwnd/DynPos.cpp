@@ -82,7 +82,8 @@ std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t de
     if (denominator == 0)
         return -1;
     const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
-    // Rounds half away from zero, as the window system's MulDiv does.
+    // Rounds half away from zero, so that a value and its negation convert to
+    // the same size.
     const std::int64_t half = std::llabs(denominator) / 2;
     const bool negative = (product < 0) != (denominator < 0);
     const std::int64_t magnitude = (std::llabs(product) + half) / std::llabs(denominator);
@@ -92,7 +93,8 @@ std::int32_t MulDiv(std::int32_t number, std::int32_t numerator, std::int32_t de
 CDynRect DialogUnitsToPixels(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
                              const CDialogBaseUnits& base)
 {
-    // Both edges are converted, not the size, as the dialog manager does.
+    // Both edges are converted, not the size: controls that touch in dialog
+    // units still touch in pixels, whatever the rounding.
     CDynRect r;
     r.left = MulDiv(x, base.cx, 4);
     r.top = MulDiv(y, base.cy, 8);

@@ -1,8 +1,8 @@
 #pragma once
-// CHelpButtonDlg: the base of every dialog of the browser. It knows its
-// template id (its help id) and runs OnInitDialog once, right before the
-// dialog is first shown, as the dialog manager does after creating the
-// controls. It gives the dialog's controls their What's This? texts from the
+// CHelpButtonDlg: the base of the browser's dialogs that have a help topic
+// (directly, or through cdxCDynamicHelpDialog for the resizable ones). It
+// knows its template id (its help id) and runs OnInitDialog once, right
+// before the dialog is first shown, when its controls exist. It gives the dialog's controls their What's This? texts from the
 // dialog's help table, a "?" in the caption where the window manager draws
 // one, Shift+F1 for What's This?, F1 for the focused control's help topic,
 // and makes the Help button (id 9) open the dialog's topic.

@@ -9,7 +9,8 @@
 #include "fixer/ChunkIndexTail.h"
 #include "platform/File.h"
 
-// Access rights of the open image, numbered as the listing rules test them.
+// Access rights of the open image, as bit flags: HasWriteAccess() tests for
+// GENERIC_WRITE.
 inline constexpr std::uint32_t GENERIC_READ = 0x80000000u;
 inline constexpr std::uint32_t GENERIC_WRITE = 0x40000000u;
 

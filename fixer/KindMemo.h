@@ -1,9 +1,8 @@
 #pragma once
 // Chunk kinds for the walk, the AWSTAPE ones remembered from the header
-// before: an AWSTAPE header's kind follows from its two flag bytes and from
-// whether its current length is zero (the previous length takes no part), and
-// consecutive headers of an image nearly always agree on those. FakeTape
-// kinds depend on every character, so they are worked out each time.
+// before: consecutive headers of an image nearly always share the key their
+// kind follows from (AwsKindKey). FakeTape kinds depend on every character,
+// so they are worked out each time.
 
 #include <cstdint>
 
@@ -18,7 +17,7 @@ class CKindMemo<CAWSChunkHdr> {
 public:
     [[nodiscard]] int KindOf(const std::uint8_t* raw)
     {
-        const std::uint32_t key = raw[4] | (raw[5] << 8) | (((raw[0] | raw[1]) != 0 ? 1u : 0u) << 16);
+        const std::uint32_t key = AwsKindKey(raw);
         if (key != m_key) {
             m_key = key;
             m_kind = CAWSChunkHdr::KindOf(raw);

@@ -20,16 +20,15 @@ constexpr std::size_t kRecognitionSize = 12;
 
 enum class EWalkResult { Intact, Broken, ReadFailed };
 
-// The current length of a header given as raw bytes. The AWSTAPE one is read
-// straight from its first two bytes (little-endian), as CAWSChunkHdr::CurLen
-// reads it, so that it stays inline in the walk.
+// The current length of a header given as raw bytes, the AWSTAPE one inline
+// in the walk.
 template <class THdr>
 std::uint16_t CurLenOf(const std::uint8_t* raw);
 
 template <>
 std::uint16_t CurLenOf<CAWSChunkHdr>(const std::uint8_t* raw)
 {
-    return static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+    return AwsCurLen(raw);
 }
 
 template <>
@@ -48,7 +47,7 @@ bool RecogniseTape(const std::uint8_t* first, std::size_t got, bool* isFakeTape)
         *isFakeTape = true;
         return got >= CFKTChunkHdr::kSize && CFKTChunkHdr::IsValidRaw(first);
     }
-    if (got >= 4 && first[2] == 0 && first[3] == 0) {
+    if (got >= 4 && AwsPrevLen(first) == 0) {
         *isFakeTape = false;
         return got >= CAWSChunkHdr::kSize && CAWSChunkHdr::KindOf(first) != ckInvalid;
     }

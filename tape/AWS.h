@@ -1,17 +1,9 @@
 #pragma once
 // AWSTAPE header, 6 bytes: current length (LE16), previous length (LE16),
-// flags byte 1, flags byte 2.
+// flags byte 1, flags byte 2 (tape/AWSHeaderRules.h names the bits).
 
+#include "tape/AWSHeaderRules.h"
 #include "tape/XXX.h"
-
-inline constexpr std::uint8_t FLAGS1_BOB = 0x80;
-inline constexpr std::uint8_t FLAGS1_TAPEMARK = 0x40;
-inline constexpr std::uint8_t FLAGS1_EOB = 0x20;
-inline constexpr std::uint8_t FLAGS1_SPARE = 0x10;
-inline constexpr std::uint8_t FLAGS1_BZIP2 = 0x02;
-inline constexpr std::uint8_t FLAGS1_ZLIB = 0x01;
-inline constexpr std::uint8_t FLAGS2_BT_ZLIB = 0x80;
-inline constexpr std::uint8_t FLAGS2_BT_HW = 0x40;
 
 class CAWSChunkHdr final : public CChunkHdr {
 public:
@@ -22,8 +14,14 @@ public:
     CAWSChunkHdr(const CAWSChunkHdr&) = default;
     CAWSChunkHdr& operator=(const CAWSChunkHdr&) = default;
 
-    // Classifies a raw 6-byte header without an object.
+    // Classifies a raw 6-byte header without an object: every rule.
     [[nodiscard]] static int KindOf(const std::uint8_t* raw);
+    // The same, with the plain whole block decided inline, for loops over
+    // every chunk of an image.
+    [[nodiscard]] static int QuickKindOf(const std::uint8_t* raw)
+    {
+        return AwsIsPlainWholeBlock(raw) ? ckWholeBlock : KindOf(raw);
+    }
 
     void BuildHdr(std::uint16_t curLen, std::uint16_t prevLen, std::uint8_t flags1, std::uint8_t flags2) override;
     void LoadHdr(const std::uint8_t* raw) override;

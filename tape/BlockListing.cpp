@@ -29,12 +29,10 @@ HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
         facts.kind = hdr.ChunkKind();
         facts.curLen = hdr.CurLen();
     } else {
-        // Straight from the bytes: this runs once per chunk of the tape, and
-        // most chunks are plain whole blocks.
-        facts.curLen = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
-        const bool plainWholeBlock = raw[4] == (FLAGS1_BOB | FLAGS1_EOB) && raw[5] == 0 && facts.curLen != 0;
-        facts.kind = plainWholeBlock ? ckWholeBlock : CAWSChunkHdr::KindOf(raw);
-        facts.compressed = (raw[4] & (FLAGS1_ZLIB | FLAGS1_BZIP2)) != 0 || (raw[5] & (FLAGS2_BT_ZLIB | FLAGS2_BT_HW)) != 0;
+        // Straight from the bytes: this runs once per chunk of the tape.
+        facts.curLen = AwsCurLen(raw);
+        facts.kind = CAWSChunkHdr::QuickKindOf(raw);
+        facts.compressed = AwsIsCompressed(raw[4], raw[5]);
     }
     return facts;
 }

@@ -11,13 +11,6 @@
 
 namespace {
 
-constexpr std::uint8_t UnpackFlags1(std::uint8_t packed)
-{
-    return static_cast<std::uint8_t>((packed & 0xF0) | ((packed >> 2) & 0x03));
-}
-
-constexpr std::uint8_t UnpackFlags2(std::uint8_t packed) { return static_cast<std::uint8_t>((packed & 0x03) << 6); }
-
 void PutHex4(std::uint8_t* out, unsigned value)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -56,26 +49,18 @@ void CChunkIndex::Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* ra
         return;
     }
     const std::uint8_t packed = StoredFlags(i);
-    raw[0] = static_cast<std::uint8_t>(cur & 0xFF);
-    raw[1] = static_cast<std::uint8_t>(cur >> 8);
-    raw[2] = static_cast<std::uint8_t>(prevLen & 0xFF);
-    raw[3] = static_cast<std::uint8_t>(prevLen >> 8);
-    raw[4] = UnpackFlags1(packed);
-    raw[5] = UnpackFlags2(packed);
+    AwsPutHeader(raw, cur, prevLen, AwsUnpackFlags1(packed), AwsUnpackFlags2(packed));
 }
 
 bool CChunkIndex::IsTapeMarkRaw(const std::uint8_t* raw) const
 {
     if (m_bFakeTape)
         return CFKTChunkHdr::KindOf(raw) == ckTapeMark;
-    // What the AWSTAPE rules leave of a tapemark: flags exactly 0x40 and 0,
-    // no data.
-    return raw[4] == FLAGS1_TAPEMARK && raw[5] == 0 && raw[0] == 0 && raw[1] == 0;
+    return AwsIsTapeMark(raw);
 }
 
 bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
 {
-    static_assert(PackFlags(FLAGS1_BOB | FLAGS1_EOB, 0) == kPackedPlainWholeBlock);
     if (m_nCount >= kMaxChunks)
         return false;
     const std::size_t i = m_nCount;
@@ -87,8 +72,8 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
     if (m_bFakeTape) {
         cur = CFKTChunkHdr(raw).CurLen();
     } else {
-        cur = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
-        packed = PackFlags(raw[4], raw[5]);
+        cur = AwsCurLen(raw);
+        packed = AwsPackFlags(raw[4], raw[5]);
     }
     reinterpret_cast<std::uint16_t*>(m_curLens.Data())[i] = cur;
     m_flags.Data()[i] = packed;
@@ -105,8 +90,8 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
             Rebuild(i, prevLen, rebuilt);
             exact = std::memcmp(rebuilt, raw, hdrSize) == 0;
         } else {
-            prevLen = static_cast<std::uint16_t>(raw[2] | (raw[3] << 8));
-            exact = raw[4] == UnpackFlags1(packed) && raw[5] == UnpackFlags2(packed);
+            prevLen = AwsPrevLen(raw);
+            exact = raw[4] == AwsUnpackFlags1(packed) && raw[5] == AwsUnpackFlags2(packed);
         }
     }
     const bool oddPrevLen = exact && prevLen != m_nLastCurLen;

@@ -59,16 +59,19 @@ public:
     [[nodiscard]] bool Append(std::int64_t offset, const std::uint8_t* raw, std::int32_t file)
     {
         // The scan appends millions of chunks, nearly all AWSTAPE data chunks
-        // that follow the chain: those are stored here without a call.
+        // that follow the chain: where the chunk lies and its previous length
+        // are the ones the chain predicts, its flags pack without loss and it
+        // is no tapemark, so the file number stays. Those are stored here
+        // without a call; the rest, the first chunk of each checkpoint and a
+        // chunk that needs the arrays to grow go through AppendSlow.
         const std::size_t i = m_nCount;
         if (!m_bFakeTape && i < kMaxChunks && offset == m_nNextOffset && file == m_nNextFile && i % kCheckpointInterval != 0 &&
             (i + 1) * sizeof(std::uint16_t) <= m_curLens.Capacity() && i < m_flags.Capacity() &&
-            raw[2] == (m_nLastCurLen & 0xFF) && raw[3] == (m_nLastCurLen >> 8) && (raw[4] & 0x4C) == 0 &&
-            (raw[5] & 0x3F) == 0) {
-            const auto cur = static_cast<std::uint16_t>(raw[0] | (raw[1] << 8));
+            AwsPrevLen(raw) == m_nLastCurLen && AwsHasDataFlagsOnly(raw[4], raw[5])) {
+            const std::uint16_t cur = AwsCurLen(raw);
             reinterpret_cast<std::uint16_t*>(m_curLens.Data())[i] = cur;
-            m_flags.Data()[i] = PackFlags(raw[4], raw[5]);
-            m_nNextOffset = offset + 6 + cur;
+            m_flags.Data()[i] = AwsPackFlags(raw[4], raw[5]);
+            m_nNextOffset = offset + static_cast<std::int64_t>(CAWSChunkHdr::kSize) + cur;
             m_nLastCurLen = cur;
             m_nCount = i + 1;
             return true;
@@ -116,7 +119,8 @@ public:
     [[nodiscard]] std::size_t MemoryBytes() const;
     // How many chunks keep their whole entry in the side list.
     [[nodiscard]] std::size_t ExceptionCount() const { return m_exceptions.size(); }
-    // How many chunks keep an unexpected previous length in its packed list.
+    // How many chunks keep a previous length the chain does not predict in
+    // the packed previous-length list.
     [[nodiscard]] std::size_t PrevLenCount() const { return m_nPrevLens; }
 
 private:
@@ -130,8 +134,10 @@ private:
         std::int64_t offset;
         std::array<std::uint8_t, 12> raw;
     };
-    // Where the last walk through the index stopped: the entry of chunk at,
-    // and the first side-list entry beyond it.
+    // Where the last walk through the index stopped, so that the next
+    // request for the same or a later chunk goes on from there: the chunk
+    // number reached (at) and its entry, and the first entries of the two
+    // side lists that lie beyond it.
     struct Cursor {
         std::int32_t at = -1;
         CChunkEntry entry;
@@ -139,15 +145,7 @@ private:
         std::size_t nextPrevLen = 0;
     };
 
-    // The AWSTAPE flag bits a valid header can carry fit one byte: flags
-    // byte 1 without its two must-be-zero bits, and the two Bus-Tech bits of
-    // byte 2.
-    static constexpr std::uint8_t PackFlags(std::uint8_t f1, std::uint8_t f2)
-    {
-        return static_cast<std::uint8_t>((f1 & 0xF0) | ((f1 & 0x03) << 2) | (f2 >> 6));
-    }
-    // Beginning and end of block, nothing else: packs to its own value.
-    static constexpr std::uint8_t kPackedPlainWholeBlock = FLAGS1_BOB | FLAGS1_EOB;
+    static constexpr std::uint8_t kPackedPlainWholeBlock = AwsPackFlags(FLAGS1_WHOLE_BLOCK, 0);
 
     [[nodiscard]] bool AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::int32_t file);
     [[nodiscard]] std::uint16_t StoredCurLen(std::size_t i) const
@@ -167,9 +165,11 @@ private:
     [[nodiscard]] std::size_t PrevLenFrom(std::size_t chunk) const;
     // Adds chunk's unexpected previous length; false when out of memory.
     [[nodiscard]] bool AddPrevLen(std::size_t chunk, std::uint16_t prevLen);
-    // The previous length chunk i was appended with: the one of the list
-    // entry at, when that entry is chunk i's, else prevCur (the current
-    // length of chunk i - 1). Moves at past chunk i's entry.
+    // The previous length chunk i was appended with. Entry at of the
+    // previous-length list is the first one not yet passed: when it belongs
+    // to chunk i, its length is the answer and at moves past it; otherwise
+    // chunk i followed the chain and its previous length is prevCur, the
+    // current length of chunk i - 1.
     [[nodiscard]] std::uint16_t PrevLenAt(std::size_t i, std::uint16_t prevCur, std::size_t& at) const
     {
         if (at < m_nPrevLens && static_cast<std::size_t>(PrevLenChunks()[at]) == i)

@@ -32,7 +32,7 @@ bool CChunkWalker::ReadAhead()
 {
     // Two equal lengths in a row earn a batch of two; every confirmed
     // prediction makes the next batch larger. Lengths that keep changing are
-    // read one header at a time, as before, with nothing wasted.
+    // read one header at a time, so that no byte is read twice.
     const std::size_t count = std::min<std::size_t>(kMaxAhead, 2 * std::size_t{m_sameRun});
     if (count < 2)
         return false;

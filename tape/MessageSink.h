@@ -7,8 +7,8 @@
 
 enum class EMessageIcon { None, Error, Warning, Information };
 
-// Caption of the framework's plain application message box (no caption of its
-// own): the program's name.
+// Caption of a message box that names no caption of its own: the program's
+// name.
 inline constexpr const char* kApplicationCaption = "Ordavis64";
 
 class CMessageSink {

@@ -86,10 +86,9 @@ public:
     // The entry of chunk i, or for i < 0 or i beyond the last chunk the
     // sentinel of GetEndChunk(i). Not owned. The entry is materialised into one
     // of kChunkSlots slots used in turn, so the pointer stays valid until
-    // kChunkSlots more GetChunk/GetEndChunk calls (the sentinel of the original
-    // design lived only until the next sentinel request); keep a copy
-    // (CopyChunk) to hold an entry longer. No other document operation
-    // touches these slots. Walking the chunks in order is cheap.
+    // kChunkSlots more GetChunk/GetEndChunk calls; keep a copy (CopyChunk)
+    // to hold an entry longer. No other document operation touches these
+    // slots. Walking the chunks in order is cheap.
     [[nodiscard]] const CChunkInfo* GetChunk(std::int32_t i);
     // The sentinel entry beyond either end of the index: for i < 0 offset 0,
     // file 0 and six zero header bytes; beyond the last chunk the end of the

@@ -18,7 +18,8 @@ ETapeFormat DetectTapeFormat(platform::File& file)
         return ETapeFormat::Unsupported;
     if (first[0] == '0' && first[1] == '0' && first[2] == '0')
         return first[3] == '0' ? ETapeFormat::FakeTape : ETapeFormat::Unsupported;
-    return first[2] == 0 && first[3] == 0 ? ETapeFormat::Aws : ETapeFormat::Unsupported;
+    // The first AWSTAPE header has no chunk before it: previous length 0.
+    return AwsPrevLen(first) == 0 ? ETapeFormat::Aws : ETapeFormat::Unsupported;
 }
 
 namespace {
@@ -71,10 +72,8 @@ EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
                 kind = hdr.ChunkKind();
                 len = hdr.CurLen();
             } else {
-                len = static_cast<std::uint16_t>(hdrBytes[0] | (hdrBytes[1] << 8));
-                // Most chunks are plain whole blocks: no need for every rule.
-                const bool plainWholeBlock = hdrBytes[4] == (FLAGS1_BOB | FLAGS1_EOB) && hdrBytes[5] == 0 && len != 0;
-                kind = plainWholeBlock ? ckWholeBlock : CAWSChunkHdr::KindOf(hdrBytes);
+                len = AwsCurLen(hdrBytes);
+                kind = CAWSChunkHdr::QuickKindOf(hdrBytes);
             }
         }
         if (kind == ckInvalid)

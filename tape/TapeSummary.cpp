@@ -17,8 +17,8 @@
 
 namespace {
 
-// A piece of a label text by offset and length, clamped to the text as a
-// CString's Mid would be.
+// A piece of a label text by offset and length, clamped to the text: a label
+// shorter than the field gives what it has, or nothing.
 std::string Mid(const std::string& text, std::size_t offset, std::size_t length)
 {
     return offset < text.size() ? text.substr(offset, length) : std::string();

@@ -36,9 +36,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixer/BenchImages.h"
-#include "bench/fixer/ChildRun.h"
-#include "bench/fixer/CurrentRss.h"
+#include "bench/common/BenchImages.h"
+#include "bench/common/ChildRun.h"
+#include "bench/common/CurrentRss.h"
 #include "browser/BlockListModel.h"
 #include "browser/MainFrm.h"
 #include "browser/MyListView.h"

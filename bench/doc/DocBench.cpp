@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixer/BenchImages.h"
-#include "bench/fixer/BenchText.h"
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/BenchImages.h"
+#include "bench/common/BenchText.h"
+#include "bench/common/ChildRun.h"
 #include "tape/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixer/BenchText.h"
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/BenchText.h"
+#include "bench/common/ChildRun.h"
 #include "tests/builder/TapeWriter.h"
 
 namespace {

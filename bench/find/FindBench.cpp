@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixer/BenchImages.h"
-#include "bench/fixer/BenchText.h"
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/BenchImages.h"
+#include "bench/common/BenchText.h"
+#include "bench/common/ChildRun.h"
 #include "browser/CommandIds.h"
 #include "browser/ListFind.h"
 #include "browser/MainFrm.h"

@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
 # Ordamend64 benchmark: bench/fixer/run.sh BUILD_DIR [WORK_DIR]
-set -euo pipefail
-build="${1:?usage: run.sh BUILD_DIR [WORK_DIR]}"
-exec "$build/bin/fixer_bench" "$build/bin/Ordamend64" ${2:+"$2"}
+source "$(dirname "$0")/../common/run-bench.sh"
+bench_run fixer_bench Ordamend64 "$@"

@@ -31,8 +31,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/fixer/BenchText.h"
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/BenchText.h"
+#include "bench/common/ChildRun.h"
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
 #include "tests/builder/BlockCompressor.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/fixer/BenchText.h"
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/BenchText.h"
+#include "bench/common/ChildRun.h"
 #include "browser/BlockPagePainter.h"
 #include "browser/PrintPreviewDlg.h"
 #include "tape/BlockPrintText.h"

@@ -28,9 +28,9 @@
 #include <fstream>
 #include <string>
 
-#include "bench/fixer/BenchText.h"
-#include "bench/fixer/ChildRun.h"
-#include "bench/fixer/CurrentRss.h"
+#include "bench/common/BenchText.h"
+#include "bench/common/ChildRun.h"
+#include "bench/common/CurrentRss.h"
 #include "browser/CommandIds.h"
 #include "browser/MainFrm.h"
 #include "browser/ModalDialog.h"

@@ -208,7 +208,7 @@ TEST_F(HeadlessTest, ImagesThatCannotBeOpenedExitWithOne)
 
 TEST_F(HeadlessTest, UnsupportedFormatExitsWithOne)
 {
-    const std::string path = dir.Write("text.aws", {'h', 'e', 'l', 'l', 'o'});
+    const std::string path = dir.Write("text.aws", std::string("hello"));
     EXPECT_EQ(Run({"--list", path}), kExitCannotOpen);
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(err.Text(),

@@ -11,6 +11,7 @@
 
 #include "tests/builder/DescriptionParser.h"
 #include "tests/builder/TapeBuilder.h"
+#include "tests/common/TempDir.h"
 
 using namespace tapebuild;
 
@@ -89,13 +90,6 @@ TEST(DescriptionTest, SizesAndHexParse)
 
 class TapebuildCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/tapebuild-cli-XXXXXX";
-        m_dir = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     int Run(const std::string& arguments)
     {
         const std::string command = std::string(TAPEBUILD_BINARY) + " " + arguments + " >" + m_dir + "/out 2>" +
@@ -108,7 +102,8 @@ protected:
         std::ifstream in(m_dir + "/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::string m_dir;
+    TempDir m_tempDir;
+    const std::string m_dir = m_tempDir.Path();
 };
 
 TEST_F(TapebuildCommandTest, WritesTheDescribedImageWithDamageApplied)

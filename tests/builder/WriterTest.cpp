@@ -12,27 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/builder/ParsedChunks.h"
+#include "tests/common/TempDir.h"
 #include "tests/builder/TapeBuilder.h"
 
 using namespace tapebuild;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/tapebuild-test-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 std::vector<std::uint8_t> ReadFile(const std::string& path)
 {
@@ -51,7 +36,7 @@ TEST_P(WriterFormatTest, StreamedImageEqualsBuiltImage)
     plan.Eof("PAYROLL.MASTER").TapeMark().TapeMark();
 
     TempDir dir;
-    const std::string path = dir.File("streamed");
+    const std::string path = dir.Path("streamed");
     const std::uint64_t size = WritePlan(plan, path);
     const Image built = Build(plan);
     EXPECT_EQ(size, built.bytes.size());
@@ -68,7 +53,7 @@ TEST_P(WriterFormatTest, RunsOfEqualBlocksAreStoredAsBuilt)
     plan.Blocks(2, 2000, Fill::Zeros).Blocks(2, 3000, Fill::Zeros, {.compression = Compression::None});
 
     TempDir dir;
-    const std::string path = dir.File("streamed");
+    const std::string path = dir.Path("streamed");
     (void)WritePlan(plan, path);
     EXPECT_EQ(ReadFile(path), Build(plan).bytes);
 }
@@ -94,7 +79,7 @@ bool SupportsHoles(const std::string& path)
 TEST(WriterTest, HoleBlocksAreZerosOnDiskWithoutBeingWritten)
 {
     TempDir dir;
-    const std::string path = dir.File("sparse.aws");
+    const std::string path = dir.Path("sparse.aws");
     {
         TapeWriter writer(path, Format::Aws);
         writer.WriteBlock(std::vector<std::uint8_t>(80, 0xC1));
@@ -112,7 +97,7 @@ TEST(WriterTest, HoleBlocksAreZerosOnDiskWithoutBeingWritten)
     const std::vector<std::uint8_t> bytes = ReadFile(path);
     EXPECT_EQ(bytes, Build(same).bytes);
 
-    if (!SupportsHoles(dir.File("probe")))
+    if (!SupportsHoles(dir.Path("probe")))
         GTEST_SKIP() << "the file system under /tmp keeps no holes";
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
@@ -122,7 +107,7 @@ TEST(WriterTest, HoleBlocksAreZerosOnDiskWithoutBeingWritten)
 TEST(WriterTest, ManySmallBlocksChainCorrectly)
 {
     TempDir dir;
-    const std::string path = dir.File("many.aws");
+    const std::string path = dir.Path("many.aws");
     const std::vector<std::uint8_t> record(80, 0x40);
     {
         TapeWriter writer(path, Format::Aws);

@@ -3,15 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tape/AWS.h"
 #include "tape/ChunkIndex.h"
 #include "tape/FKT.h"
 
 namespace {
+
+// The resident memory of the process, in bytes.
+std::size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
 
 // Appends the same entries to the index and to a plain list.
 struct Model {
@@ -151,22 +164,29 @@ TEST(ChunkIndex, PopBackAndAppendAgain)
     EXPECT_TRUE(m.index.Empty());
 }
 
+// What the index's mappings hold: the growth of the process's resident memory
+// while the index fills. 4 Mi chunks fill both arrays to the end of their last
+// page, huge or not, so that no half-used page tips the figure either way.
 TEST(ChunkIndex, RegularChunksCostAboutThreeBytes)
 {
+    const int count = 1 << 22;
+    const std::size_t before = ResidentBytes();
     CChunkIndex index(false);
     CAWSChunkHdr h;
     std::int64_t offset = 0;
     std::uint16_t prev = 0;
-    const int count = 1000000;
     for (int i = 0; i < count; ++i) {
         h.BuildHdr(80, prev, 0xA0, 0);
         ASSERT_TRUE(index.Append(offset, h.HdrBytes(), 0));
         offset += 86;
         prev = 80;
     }
-    const double perChunk = static_cast<double>(index.MemoryBytes()) / count;
+    const std::size_t held = ResidentBytes() - before;
+    const double perChunk = static_cast<double>(held) / count;
     RecordProperty("bytes_per_chunk", std::to_string(perChunk));
     EXPECT_LE(perChunk, 3.5);
+    // The footprint the index reports is the one it holds.
+    EXPECT_NEAR(static_cast<double>(index.MemoryBytes()), static_cast<double>(held), 1 << 20);
     EXPECT_EQ(index.Get(count - 1).m_nOffset, static_cast<std::int64_t>(count - 1) * 86);
 }
 

@@ -10,26 +10,18 @@
 #include <vector>
 
 #include "tape/OrdavisDoc.h"
+#include "tests/common/TempDir.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/Recorders.h"
 
 namespace docfix {
 
-// A directory of its own per test, removed afterwards.
-class TempDir {
+// A directory of its own per test, removed afterwards, that also takes
+// built images.
+class TempDir : public ::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-    // Writes the bytes to a file in the directory and gives its path.
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+    using ::TempDir::Write;
     std::string Write(const std::string& name, const tapebuild::Image& image) const;
-
-private:
-    std::filesystem::path m_dir;
 };
 
 class DocTest : public ::testing::Test {

@@ -161,7 +161,7 @@ TEST_F(DocTest, FormatDetection)
     }
 }
 
-// ---- the failure table -------------------------------------------------------
+// ---- opening missing, unsupported, empty and locked files -------------------
 
 TEST_F(DocTest, MissingFileIsAnOpenError)
 {

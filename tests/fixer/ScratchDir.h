@@ -1,30 +1,23 @@
 #pragma once
-// A temporary directory for one test, removed with everything in it.
+// A temporary directory for one test, removed with everything in it, with
+// what the fixer's tests read back from it.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/common/TempDir.h"
+
 namespace fixertest {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class CScratchDir {
+class CScratchDir : public TempDir {
 public:
-    CScratchDir();
-    ~CScratchDir();
-    CScratchDir(const CScratchDir&) = delete;
-    CScratchDir& operator=(const CScratchDir&) = delete;
-
     // The directory's canonical absolute path, as the fixer lists it.
-    [[nodiscard]] const std::string& Root() const { return m_root; }
-    // Root, '/', the relative name.
-    [[nodiscard]] std::string Path(const std::string& relative) const;
+    [[nodiscard]] const std::string& Root() const { return Path(); }
 
-    // Writes a file (creating missing parent directories); gives its path.
-    std::string Write(const std::string& relative, const Bytes& bytes) const;
-    std::string Write(const std::string& relative, const std::string& text) const;
     // Creates a directory and its parents; gives its path.
     std::string MakeDir(const std::string& relative) const;
     [[nodiscard]] Bytes Read(const std::string& relative) const;
@@ -32,9 +25,6 @@ public:
     // Every entry of the tree by relative path: a file's bytes, a symbolic
     // link's target text after "-> ", a directory as "/" (links not followed).
     [[nodiscard]] std::map<std::string, Bytes> Snapshot() const;
-
-private:
-    std::string m_root;
 };
 
 // Bytes from a text, for images made of characters (FakeTape, text files).

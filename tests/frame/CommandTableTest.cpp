@@ -1,11 +1,16 @@
 // The enable and check rules of the window's commands: with no tape, with a
-// tape and the focus in either pane; and which items are offered at all.
+// tape and the focus in either pane; and the items of every menu and of the
+// toolbar.
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <algorithm>
+#include <iterator>
 
 #include "browser/CommandIds.h"
 #include "tests/frame/FrameFixture.h"
@@ -161,19 +166,66 @@ TEST_F(CommandTableTest, CopyIsEnabledBySelectionAndFillsTheClipboard)
     EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 }
 
+// Every menu of the window with its items in order, 0 for a separator and
+// kWhatsThis for the What's This? item, which is no command of the table.
+constexpr int kWhatsThis = -1;
+
+struct MenuCase {
+    const char* title;
+    QList<int> items;
+};
+
+// clang-format off
+const MenuCase kMenus[] = {
+    {"&File", {ID_FILE_OPEN, ID_FILE_CLOSE_TAPE, 0,
+               ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT, 0,
+               ID_FILE_MRU_FIRST, 0,
+               ID_APP_EXIT}},
+    {"&Edit", {ID_EDIT_COPY, 0,
+               ID_EDIT_HEX_AREA, ID_EDIT_TEXT_AREA, 0,
+               ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, 0,
+               ID_PREVIOUS_FILE, ID_PREVIOUS_BLOCK, ID_NEXT_BLOCK, ID_NEXT_FILE, ID_GOTO}},
+    {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0,
+               ID_VIEW_SHOW_HEX, ID_VIEW_ASCII, ID_VIEW_EBCDIC, 0,
+               ID_NEXT_PANE, ID_PREV_PANE, 0,
+               ID_TAPE_SUMMARY, ID_DISPLAY_FONT, ID_PRINTER_FONT, ID_DISPLAY_FORMAT}},
+    {"&Help", {ID_ORDAVIS_HELP, kWhatsThis, ID_DLL_VERSIONS, ID_APP_ABOUT}},
+};
+// The commands with no menu item: toolbar buttons and keys only.
+const int kCommandsWithoutMenu[] = {ID_FILE_PRINT_DIRECT, ID_VIEW_HEX_AND_TEXT, ID_VIEW_TEXT_ONLY};
+// clang-format on
+
 TEST_F(CommandTableTest, EveryCommandIsOfferedWithItsToolbarButtons)
 {
     ASSERT_TRUE(Start({}));
-    for (const int id : {ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREVIOUS, ID_FILE_PAGE_SETUP, ID_FILE_PRINT,
-                         ID_FILE_PRINT_PREVIEW, ID_DISPLAY_FORMAT, ID_DISPLAY_FONT, ID_PRINTER_FONT, ID_ORDAVIS_HELP,
-                         ID_APP_ABOUT, ID_DLL_VERSIONS})
-        EXPECT_NE(Frame().Action(id), nullptr) << id;
-
-    QStringList menus;
+    QList<QAction*> menus;
     for (QAction* menu : Frame().menuBar()->actions())
         if (menu->isVisible())
-            menus << menu->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+            menus << menu;
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(std::size(kMenus)));
+    for (qsizetype m = 0; m < menus.size(); ++m) {
+        const MenuCase& want = kMenus[m];
+        EXPECT_EQ(menus[m]->text(), QString::fromLatin1(want.title));
+        QList<int> items;
+        for (QAction* item : QMenu::menuInAction(menus[m])->actions())
+            items << (item->isSeparator() ? 0 : item->data().isValid() ? item->data().toInt() : kWhatsThis);
+        EXPECT_EQ(items, want.items) << want.title;
+    }
+    // The tables above name every command of the window once.
+    QList<int> listed(std::begin(kCommandsWithoutMenu), std::end(kCommandsWithoutMenu));
+    for (const MenuCase& menu : kMenus)
+        for (const int id : menu.items)
+            if (id != 0 && id != kWhatsThis)
+                listed << id;
+    QList<int> commands;
+    for (int i = 0; i < CMainFrame::kCommandCount; ++i)
+        if (CMainFrame::kCommands[i].id != 0)
+            commands << CMainFrame::kCommands[i].id;
+    std::sort(listed.begin(), listed.end());
+    std::sort(commands.begin(), commands.end());
+    EXPECT_EQ(listed, commands);
+    for (const int id : kCommandsWithoutMenu)
+        EXPECT_NE(Frame().Action(id), nullptr) << id;
 
     QList<int> buttons;
     for (QAction* action : Frame().ToolBar()->actions())

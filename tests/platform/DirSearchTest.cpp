@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/platform/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -46,11 +46,11 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"b.aws", "a.aws", "c.het", ".hidden.aws", "sub.aws.txt"})
-            dir.WriteFile(name, "x");
+            dir.Write(name, "x");
         std::filesystem::create_directory(dir / "sub");
         std::filesystem::create_directory(dir / "dir.aws");
-        dir.WriteFile("sub/x.aws", "x");
-        dir.WriteFile("sub/y.het", "x");
+        dir.Write("sub/x.aws", "x");
+        dir.Write("sub/y.het", "x");
         ASSERT_EQ(::mkfifo((dir / "pipe.aws").c_str(), 0600), 0);
         std::filesystem::create_directory_symlink(dir / "sub", dir / "link.aws");
     }

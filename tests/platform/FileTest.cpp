@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/ErrorCodes.h"
-#include "tests/platform/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using platform::SeekMethod;
 
 class FileTest : public ::testing::Test {
 protected:
-    void SetUp() override { dir.WriteFile("tape.aws", "0123456789ABCDEFGHIJ"); }
+    void SetUp() override { dir.Write("tape.aws", "0123456789ABCDEFGHIJ"); }
 
     [[nodiscard]] std::string Path() const { return dir / "tape.aws"; }
 

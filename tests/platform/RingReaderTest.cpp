@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ScatteredReader.h"
-#include "tests/platform/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(RingReader, ReadsEachPieceAsPreadWould)
     ASSERT_GE(reader->Capacity(), 8u);
     TempDir dir;
     const std::string content = Pattern(10000);
-    dir.WriteFile("image.bin", content);
+    dir.Write("image.bin", content);
     const int fd = ::open((dir / "image.bin").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
 
@@ -60,7 +60,7 @@ TEST(RingReader, AFailingPieceFailsAlone)
     if (!reader)
         GTEST_SKIP() << "the kernel gives no I/O ring here";
     TempDir dir;
-    dir.WriteFile("image.bin", Pattern(100));
+    dir.Write("image.bin", Pattern(100));
     const int fd = ::open((dir / "image.bin").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     // A negative offset is refused by the kernel for that read only.

@@ -4,10 +4,11 @@
 
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "tests/common/TempDir.h"
 
 namespace {
 
@@ -155,18 +156,18 @@ TEST(Locale, DefaultWithUnknownLocaleFallsBackToPlainDigits)
 // compiled for this test into a private folder, gives "." and ",".
 TEST(Locale, DefaultFollowsTheEnvironmentsLocale)
 {
-    char folder[] = "/tmp/ordavis-locale-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string command =
-        std::string("localedef -i de_DE -f UTF-8 ") + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-    const bool compiled = std::system(command.c_str()) == 0;
     std::optional<CLocale> locale;
-    if (compiled) {
-        ScopedEnv path("LOCPATH", folder);
-        ScopedEnv all("LC_ALL", "de_DE.UTF-8");
-        locale.emplace();
+    bool compiled = false;
+    {
+        const TempDir folder;
+        const std::string command = "localedef -i de_DE -f UTF-8 " + folder.Path("de_DE.UTF-8") + " >/dev/null 2>&1";
+        compiled = std::system(command.c_str()) == 0;
+        if (compiled) {
+            ScopedEnv path("LOCPATH", folder.Path().c_str());
+            ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+            locale.emplace();
+        }
     }
-    std::filesystem::remove_all(folder);
     if (!compiled)
         GTEST_SKIP() << "localedef cannot build de_DE here";
     EXPECT_EQ(locale->ThousandsSep(), ".");

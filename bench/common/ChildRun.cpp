@@ -1,4 +1,4 @@
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/ChildRun.h"
 
 #include <algorithm>
 #include <cerrno>

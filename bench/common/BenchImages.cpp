@@ -1,4 +1,4 @@
-#include "bench/fixer/BenchImages.h"
+#include "bench/common/BenchImages.h"
 
 #include <array>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The images the fixer benchmark measures, written with the tape image builder.
+// The big images the benchmarks measure, written with the tape image builder.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "bench/fixer/BenchText.h"
+#include "bench/common/BenchText.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "bench/fixer/CurrentRss.h"
+#include "bench/common/CurrentRss.h"
 
 #include <fstream>
 #include <string>
