@@ -4,7 +4,9 @@
 //     program's trace says when), over the --summary time;
 //   - memory the block list adds per row (window with the tape, less the
 //     same window empty plus the document's scan alone);
-//   - peak memory of the whole browser, and selecting the last row.
+//   - peak memory of the whole browser, and selecting the last row;
+//   - Next File from the first row to the tapemark at the end of the one
+//     file, beside a row-by-row search for that tapemark over the same rows.
 // Each measured run is a child process of this program (the memory runs are
 // this program again with --window or --scan-only), so peak memory is the
 // child's.
@@ -35,9 +37,11 @@
 #include "bench/fixer/BenchImages.h"
 #include "bench/fixer/ChildRun.h"
 #include "bench/fixer/CurrentRss.h"
+#include "browser/CommandIds.h"
 #include "browser/MainFrm.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
+#include "browser/StoredSettings.h"
 #include "tape/ScanAhead.h"
 #include "tests/doc/Recorders.h"
 
@@ -96,7 +100,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         // The empty window, and the document's scan with no listing.
         if (!app.InitInstance({}))
             return 1;
-        COrdavisDoc doc(app.Settings(), sink);
+        COrdavisDoc doc(ReadStoredSettings(), sink);
         if (!doc.OnOpenDocument(image))
             return 1;
         rows = doc.GetChunkCount();
@@ -117,7 +121,26 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     frame->ListView()->SelectRow(static_cast<int>(rows - 1));
     frame->ListView()->viewport()->repaint();
     const double lastRow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << watch.PaintedAt() << '\n';
+
+    const auto secondsSince = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+    frame->ListView()->SelectRow(0);
+    const auto jump = std::chrono::steady_clock::now();
+    frame->Execute(ID_NEXT_FILE);
+    const double nextFile = secondsSince(jump);
+    if (frame->ListView()->CurrentRow() != rows - 1)
+        return 1;
+    const CBlockListing& listing = frame->ListView()->Listing();
+    const auto walk = std::chrono::steady_clock::now();
+    std::int32_t mark = 1;
+    while (mark < listing.RowCount() && !listing.IsTapeMarkRow(mark))
+        ++mark;
+    const double rowByRow = secondsSince(walk);
+    if (mark != rows - 1)
+        return 1;
+    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << watch.PaintedAt() << ' '
+                       << nextFile << ' ' << rowByRow << '\n';
     return 0;
 }
 
@@ -230,8 +253,9 @@ int main(int argc, char** argv)
         return 1;
     }
     long windowRss = 0, rows = 0, scanRss = 0, chunks = 0;
-    double lastRow = 0;
-    std::ifstream(windowOut) >> windowRss >> rows >> lastRow;
+    double lastRow = 0, nextFile = 0, rowByRow = 0;
+    long long paintedAt = 0;
+    std::ifstream(windowOut) >> windowRss >> rows >> lastRow >> paintedAt >> nextFile >> rowByRow;
     std::ifstream(scanOut) >> scanRss >> chunks;
 
     const double perRow = rows > 0 ? (windowRss - scanRss) * 1024.0 / rows : 0;
@@ -243,5 +267,7 @@ int main(int argc, char** argv)
     std::printf("  window with tape %.1f MiB, empty window + scan %.1f MiB\n", windowRss / 1024.0, scanRss / 1024.0);
     std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", windowPeakKiB / 1024.0);
     std::printf("select the last row:            %.1f ms\n", lastRow * 1000.0);
+    std::printf("Next File over the whole tape:  %.3f ms  (row-by-row search of the same rows %.1f ms, %.0fx)\n",
+                nextFile * 1000.0, rowByRow * 1000.0, nextFile > 0 ? rowByRow / nextFile : 0.0);
     return 0;
 }
