@@ -70,9 +70,7 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
         return find ? kFindExitTrouble : kExitCannotOpen;
     if (command.kind == CHeadlessCommand::EKind::Extract) {
         // Extraction reads the blocks it needs; it makes no list.
-        if (doc.m_pProgressDlg)
-            doc.m_pProgressDlg->DestroyWindow();
-        doc.m_pProgressDlg.reset();
+        doc.CloseScanProgress();
         return RunExtract(doc, command.extract, streams.err, progress != nullptr ? *progress : terminalProgress);
     }
     CBlockListing listing;

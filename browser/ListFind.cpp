@@ -60,7 +60,7 @@ CListFind::CListFind(CMyListView& list, COrdavisDoc* doc) : m_list(list), m_pDoc
 
 CMyHexEditView* CListFind::DataView() const
 {
-    return m_pDoc != nullptr ? m_pDoc->m_pDataView : nullptr;
+    return m_list.DataView();
 }
 
 CTextCodePages CListFind::Pages() const

@@ -27,7 +27,8 @@
 #include "browser/LockKeys.h"
 #include "browser/ModalDialog.h"
 #include "browser/MyListView.h"
-#include "browser/OrdavisApp.h"
+#include "browser/ProgDlg.h"
+#include "browser/SilenceableSink.h"
 #include "browser/WindowPlacement.h"
 #include "tape/OrdavisDoc.h"
 
@@ -42,7 +43,8 @@ bool IsInside(const QWidget* widget, const QWidget* pane)
 
 }  // namespace
 
-CMainFrame::CMainFrame(COrdavisApp& app, COrdavisDoc& doc) : m_app(app), m_doc(doc)
+CMainFrame::CMainFrame(COrdavisDoc& doc, CSilenceableSink& sink, CProgressDlgFactory& progress)
+    : m_doc(doc), m_sink(sink), m_progress(progress)
 {
     setObjectName(QStringLiteral("MainFrame"));
     setWindowIcon(QIcon(QStringLiteral(":/toolbar/app.svg")));
@@ -53,7 +55,7 @@ CMainFrame::CMainFrame(COrdavisApp& app, COrdavisDoc& doc) : m_app(app), m_doc(d
     CreateStatusBar();
     LoadRecentFiles();
     FillRecentFileMenu();
-    InstallFrameContextHelp(*this, m_app.Sink());
+    InstallFrameContextHelp(*this, m_sink);
 
     RestoreBarsState();
 
@@ -79,6 +81,7 @@ void CMainFrame::CreateClient()
     m_pSplitter->setSizes({ListPaneWidth(), 0});
     setCentralWidget(m_pSplitter);
 
+    m_pListView->SetDataView(m_pDataView);
     // Go To is the list's command; the data view passes it on.
     m_pDataView->SetListCommands([this](int id) { return m_pListView->HandleCommand(id); },
                                  [this](int id) { return m_pListView->IsCommandEnabled(id); });
@@ -372,7 +375,7 @@ bool CMainFrame::ExecuteFrameCommand(int id)
 {
     switch (id) {
     case ID_FILE_OPEN: OnFileOpen(); return true;
-    case ID_FILE_CLOSE_TAPE: m_app.CloseDocument(); return true;
+    case ID_FILE_CLOSE_TAPE: CloseDocument(); return true;
     case ID_APP_EXIT: close(); return true;
     case ID_VIEW_TOOLBAR: m_pToolBar->setVisible(m_pToolBar->isHidden()); return true;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); return true;
@@ -381,9 +384,9 @@ bool CMainFrame::ExecuteFrameCommand(int id)
     case ID_EDIT_HEX_AREA:
         // Moving to a hidden hex area would leave the caret nowhere.
         return HexShown() && m_pDataView->HandleCommand(id);
-    case ID_ORDAVIS_HELP: ShowHelpContents(m_app.Sink()); return true;
+    case ID_ORDAVIS_HELP: ShowHelpContents(m_sink); return true;
     case ID_DLL_VERSIONS:
-        m_app.Sink().ShowMessage(EMessageIcon::Information, kApplicationCaption, DllVersionReport());
+        m_sink.ShowMessage(EMessageIcon::Information, kApplicationCaption, DllVersionReport());
         return true;
     case ID_APP_ABOUT: {
         CAboutDlg about(this);
@@ -401,9 +404,9 @@ void CMainFrame::OnFileOpen()
     // The dialog starts where the last tape came from.
     const QString folder = m_recentFiles.isEmpty() ? QString() : QFileInfo(m_recentFiles.front()).absolutePath();
     const QString path = QFileDialog::getOpenFileName(this, QString(), folder,
-                                                      QString::fromLatin1(COrdavisApp::kOpenFilter));
+                                                      QString::fromLatin1(kOpenFilter));
     if (!path.isEmpty())
-        m_app.OpenDocumentFile(EncodeLocalName(path));
+        OpenDocumentFile(EncodeLocalName(path));
 }
 
 void CMainFrame::SwitchPane()
@@ -413,6 +416,72 @@ void CMainFrame::SwitchPane()
         m_pDataView->setFocus(Qt::TabFocusReason);
     else
         m_pListView->setFocus(Qt::TabFocusReason);
+}
+
+// --- Opening and closing tapes -----------------------------------------------
+
+template <typename Job>
+auto CMainFrame::RunBusy(Job job)
+{
+    ++m_nBusy;
+    const auto result = job();
+    --m_nBusy;
+    if (m_nBusy == 0 && m_bExitRequested)
+        close();
+    return result;
+}
+
+bool CMainFrame::OpenDocumentFile(const std::string& path)
+{
+    return RunBusy([&] {
+        const bool opened = m_doc.OnOpenDocument(path);
+        if (!opened)
+            m_doc.OnNewDocument();
+        // The listing pass's messages wait until the rows, the selected first
+        // row and the title of the new tape are up.
+        m_sink.Hold();
+        OnDocumentChanged();
+        m_sink.Release();
+        return opened;
+    });
+}
+
+void CMainFrame::CloseDocument()
+{
+    RunBusy([&] {
+        m_doc.OnFileClose();
+        OnDocumentChanged();
+        return true;
+    });
+}
+
+bool CMainFrame::OpenAtStart(const std::string& path, CScanAhead* ahead)
+{
+    m_doc.SetScanAhead(ahead);
+    if (!m_doc.OnOpenDocument(path))
+        return false;
+    // Released by FinishStart, once the window shows the rows.
+    m_sink.Hold();
+    OnDocumentChanged();
+    return true;
+}
+
+void CMainFrame::FinishStart(bool show)
+{
+    if (show) {
+        if (!CWindowPlacement().IsStored(QString::fromLatin1(kPlacementName)))
+            PlaceForFirstStart();
+        this->show();
+        CWindowPlacement().Restore(QString::fromLatin1(kPlacementName), this, 1);
+    }
+    m_sink.Release();
+}
+
+void CMainFrame::RequestExit()
+{
+    m_bExitRequested = true;
+    m_sink.Silence();
+    m_progress.CancelOpenJob();
 }
 
 // --- Document, title, recent files -----------------------------------------
@@ -431,7 +500,7 @@ void CMainFrame::UpdateTitle()
     const QString name = m_doc.IsOpen() && !m_doc.GetPathName().empty()
                              ? QFileInfo(DecodeLocalName(m_doc.GetPathName())).fileName()
                              : QStringLiteral("Untitled");
-    setWindowTitle(name + QStringLiteral(" - ") + QString::fromLatin1(COrdavisApp::kAppName));
+    setWindowTitle(name + QStringLiteral(" - ") + QCoreApplication::applicationName());
 }
 
 void CMainFrame::LoadRecentFiles()
@@ -469,7 +538,7 @@ void CMainFrame::AddRecentFile(const QString& path)
 void CMainFrame::OpenRecentFile(const QString& path)
 {
     // An entry that no longer opens leaves the list.
-    if (m_app.OpenDocumentFile(EncodeLocalName(path)) || m_app.ExitRequested() || !m_recentFiles.contains(path))
+    if (OpenDocumentFile(EncodeLocalName(path)) || m_bExitRequested || !m_recentFiles.contains(path))
         return;
     m_recentFiles.removeAll(path);
     SaveRecentFiles();
@@ -503,9 +572,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     // Closed while a load runs inside its progress dialog: hiding now would
     // leave the load, its lock on the tape and the process running with no
     // window. The load is cancelled and closes the window when it is down.
-    if (m_app.IsBusy()) {
+    if (IsBusy()) {
         event->ignore();
-        m_app.RequestExit();
+        RequestExit();
         return;
     }
     SaveBarsState();

@@ -2,19 +2,24 @@
 // The browser's one top-level window: the block list left, the block data
 // right, menu bar, toolbar and status bar. Its command table
 // (MainFrmCommands.cpp) gives every command its menu item, keys, enable and
-// check rules and the pane that carries it out, whatever pane has the focus;
-// the frame carries out its own (open, close, recent files, bars, panes,
-// help) and keeps its placement and bar layout between runs.
+// check rules and the pane that carries it out, whatever pane has the focus.
+// It opens and closes tapes in the document it is given, brings its panes,
+// title and recent files up to date itself, and keeps its placement and bar
+// layout between runs.
 
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <string>
+
 #include "browser/DataPane.h"
 
-class COrdavisApp;
 class COrdavisDoc;
 class CMyListView;
+class CProgressDlgFactory;
+class CScanAhead;
+class CSilenceableSink;
 class QAction;
 class QLabel;
 class QMenu;
@@ -29,6 +34,7 @@ public:
     static constexpr int kRecentFileCount = 9;
     static constexpr const char* kRecentFileSection = "Recent File List";
     static constexpr const char* kReadyText = "Ready";
+    static constexpr const char* kOpenFilter = "Emulated Tape File (*.aws *.het *.fkt)";
 
     // Where a command is carried out.
     enum class EPane { Frame, List, Data };
@@ -56,12 +62,33 @@ public:
     static const CButton kToolbar[];
     static const int kToolbarCount;
 
-    CMainFrame(COrdavisApp& app, COrdavisDoc& doc);
+    // sink: where the document's messages go, held while a listing is being
+    // shown and silenced when the window closes during a load; progress: the
+    // factory of the document's progress dialogs. All must outlive the window.
+    CMainFrame(COrdavisDoc& doc, CSilenceableSink& sink, CProgressDlgFactory& progress);
     ~CMainFrame() override;
 
-    // After the document was opened or emptied: rebuild the list, title,
-    // recent files and command states.
-    void OnDocumentChanged();
+    // --- Opening and closing tapes ----------------------------------------
+    // File Open and the recent-file list: empties the document and opens the
+    // image; the panes follow either way (an image that fails to open leaves
+    // an empty document, never the rows of the previous tape).
+    bool OpenDocumentFile(const std::string& path);
+    // The Close command.
+    void CloseDocument();
+    // Start-up, before the window shows: the image named on the command line
+    // (ahead as for COrdavisDoc::SetScanAhead). False when it cannot be
+    // opened; the document has told the user why and the program ends.
+    [[nodiscard]] bool OpenAtStart(const std::string& path, CScanAhead* ahead);
+    // The end of start-up: shows the window where it was left (show false
+    // keeps it hidden), then the listing's messages that waited for it.
+    void FinishStart(bool show);
+
+    // True while a command that reads the tape runs (its progress dialog may
+    // be up and the window's events run inside it).
+    [[nodiscard]] bool IsBusy() const { return m_nBusy > 0; }
+    // The user closed the window while busy: the job is cancelled, its
+    // messages are dropped and the window closes as soon as the job is down.
+    [[nodiscard]] bool ExitRequested() const { return m_bExitRequested; }
 
     // Carries out a command by id, as a menu item, key or button would.
     // Gives false when the command is unknown or disabled.
@@ -126,8 +153,20 @@ private:
     void OnFileOpen();
     void SwitchPane();
 
-    COrdavisApp& m_app;
+    // After the document was opened or emptied: rebuild the list, title,
+    // recent files and command states.
+    void OnDocumentChanged();
+    // Runs a command that reads the tape; closes the window afterwards when
+    // the user asked to meanwhile.
+    template <typename Job>
+    auto RunBusy(Job job);
+    void RequestExit();
+
     COrdavisDoc& m_doc;
+    CSilenceableSink& m_sink;
+    CProgressDlgFactory& m_progress;
+    int m_nBusy = 0;
+    bool m_bExitRequested = false;
     QHash<int, QAction*> m_actions;
     QHash<int, const CCommand*> m_commands;
     QToolBar* m_pToolBar = nullptr;

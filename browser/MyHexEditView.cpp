@@ -41,8 +41,6 @@ QString SplitIntoRecords(const QString& text, int recordLength)
 
 CMyHexEditView::CMyHexEditView(COrdavisDoc* doc, QWidget* parent) : QWidget(parent), m_pDoc(doc)
 {
-    m_nAsciiCodePage = AsciiCodePage();
-    m_nEbcdicCodePage = EbcdicCodePage();
     const QPalette pal = palette();
     m_crText = pal.color(QPalette::Text);
     m_crBack = pal.color(QPalette::Base);
@@ -62,16 +60,12 @@ CMyHexEditView::CMyHexEditView(COrdavisDoc* doc, QWidget* parent) : QWidget(pare
     connect(m_hexEdit, &CHexEdit::AsciiRequested, this, &CMyHexEditView::SetAsciiMode);
     connect(m_hexEdit, &CHexEdit::EbcdicRequested, this, &CMyHexEditView::SetEbcdicMode);
 
-    if (m_pDoc)
-        m_pDoc->m_pDataView = this;
     ApplyInitialFormat();
 }
 
 CMyHexEditView::~CMyHexEditView()
 {
     SaveSettings();
-    if (m_pDoc && m_pDoc->m_pDataView == this)
-        m_pDoc->m_pDataView = nullptr;
 }
 
 // ---- code pages ------------------------------------------------------------
@@ -115,8 +109,8 @@ void CMyHexEditView::ApplyInitialFormat()
     m_fmt.nPos1 = 0;
     m_fmt.nPos2 = 0;
     m_fmt.nBytesPerGroup = static_cast<std::uint8_t>(m_set.m_nBytesPerGroup);
-    m_fmt.nAsciiCP = m_nAsciiCodePage;
-    m_fmt.nTextCP = m_set.m_bEBCDICMode ? m_nEbcdicCodePage : m_nAsciiCodePage;
+    m_fmt.nAsciiCP = AsciiCodePage();
+    m_fmt.nTextCP = m_set.m_bEBCDICMode ? EbcdicCodePage() : AsciiCodePage();
     m_fmt.nAux = m_nAux;
     m_fmt.pLogFont = &m_logFont;
     m_hexEdit->SetFormat(m_fmt);

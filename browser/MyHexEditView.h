@@ -97,6 +97,8 @@ private:
     void FinishSetting();
     [[nodiscard]] bool TapeLoaded() const;
     [[nodiscard]] bool FocusInside() const;
+    // The document's code pages, asked each time: Display Format changes
+    // the EBCDIC one there.
     [[nodiscard]] int AsciiCodePage() const;
     [[nodiscard]] int EbcdicCodePage() const;
 
@@ -105,8 +107,6 @@ private:
     QFont m_logFont;
     CHexEdit* m_hexEdit = nullptr;
     HEXEDITFMT m_fmt;
-    int m_nAsciiCodePage = 0;
-    int m_nEbcdicCodePage = 20924;
     int m_nAux = 3;
     QColor m_crText;
     QColor m_crBack;

@@ -19,7 +19,7 @@ void CMyHexEditView::OnDisplayFormat(CMessageSink* rangeMessages)
     dialog.m_bDynamic = m_set.m_bDynamicBPR;
     dialog.m_nTextFormat = m_set.m_bEBCDICMode != 0 ? 1 : 0;
     dialog.m_nRecordLength = static_cast<std::uint32_t>(m_set.m_nTextRecLen);
-    dialog.m_nCodePage = m_pDoc != nullptr ? m_pDoc->GetEbcdicCodePage() : m_nEbcdicCodePage;
+    dialog.m_nCodePage = m_pDoc != nullptr ? m_pDoc->GetEbcdicCodePage() : EbcdicCodePage();
     if (DoModal(dialog) != QDialog::Accepted)
         return;
 

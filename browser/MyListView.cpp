@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <new>
 
 #include "browser/BlockDetailDlg.h"
@@ -73,16 +72,10 @@ CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CMyListView::OnSelectionChanged);
     m_beep = [] { QApplication::beep(); };
-    if (m_pDoc != nullptr)
-        m_pDoc->m_pListView = this;
     updateGeometries();
 }
 
-CMyListView::~CMyListView()
-{
-    if (m_pDoc != nullptr && m_pDoc->m_pListView == this)
-        m_pDoc->m_pListView = nullptr;
-}
+CMyListView::~CMyListView() = default;
 
 void CMyListView::OnUpdate()
 {
@@ -185,8 +178,8 @@ bool CMyListView::IsCommandEnabled(int id) const
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
     case ID_FILE_PRINT_PREVIEW:
-        return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pDoc->m_pDataView != nullptr &&
-               m_pDoc->m_pDataView->HoldsBytes();
+        return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pDataView != nullptr &&
+               m_pDataView->HoldsBytes();
     case ID_PRINTER_FONT: return true;
     default: return false;
     }
@@ -224,12 +217,12 @@ CBlockPrinting& CMyListView::Printing() const
 void CMyListView::OnPrint(int id)
 {
     // Nothing is printed, and no dialog shown, for a row with no bytes.
-    if (m_pDoc == nullptr || m_nCurRow < 0 || m_pDoc->m_pDataView == nullptr)
+    if (m_pDoc == nullptr || m_nCurRow < 0 || m_pDataView == nullptr)
         return;
     if (!LoadCurrentBlock(m_nCurRow) && m_nBlockLen == 0)
         return;
     const CBlockPrintJob job = MakePrintJob(*m_pDoc, m_listing, m_nCurRow, m_pBlockBuf.get(), m_nBlockLen,
-                                            m_pDoc->m_pDataView->Settings());
+                                            m_pDataView->Settings());
     if (id == ID_FILE_PRINT_PREVIEW)
         Printing().Preview(job, this);
     else
@@ -260,25 +253,20 @@ void CMyListView::PreviousBlock()
 
 void CMyListView::NextFile()
 {
-    const int rows = m_listing.RowCount();
-    for (int row = m_nCurRow + 1; row < rows; ++row) {
-        if (m_listing.IsTapeMarkRow(row)) {
-            SelectRow(row);
-            return;
-        }
+    if (const std::int32_t mark = m_listing.NextTapeMarkRow(m_nCurRow); mark >= 0) {
+        SelectRow(mark);
+        return;
     }
-    if (rows > 0)
-        SelectRow(rows - 1);
+    if (m_listing.RowCount() > 0)
+        SelectRow(m_listing.RowCount() - 1);
     Beep();
 }
 
 void CMyListView::PreviousFile()
 {
-    for (int row = m_nCurRow - 1; row >= 0; --row) {
-        if (m_listing.IsTapeMarkRow(row)) {
-            SelectRow(row);
-            return;
-        }
+    if (const std::int32_t mark = m_listing.PreviousTapeMarkRow(m_nCurRow); mark >= 0) {
+        SelectRow(mark);
+        return;
     }
     if (m_listing.RowCount() > 0)
         SelectRow(0);
@@ -353,9 +341,7 @@ int CMyListView::GoToLabeledFile(int index)
     setUpdatesEnabled(false);
     SelectRow(row);
     // The row a quarter page below the top, never scrolling above the first row.
-    const int rowHeight = std::max(1, RowHeight());
-    const int perPage = viewport()->height() / rowHeight;
-    const int top = std::max(0, row - perPage / 4);
+    const int top = std::max(0, row - Geometry().FullRowsInSight() / 4);
     scrollTo(m_pModel->index(top, 0), QAbstractItemView::PositionAtTop);
     setUpdatesEnabled(true);
     return row;
@@ -381,16 +367,17 @@ void CMyListView::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 // Geometry. Rows are all RowHeight() high and the vertical scroll bar counts
-// rows, so a row's place is arithmetic and nothing is stored per row.
+// rows, so a row's place is arithmetic (CRowGeometry) and nothing is stored
+// per row.
+
+CRowGeometry CMyListView::Geometry() const
+{
+    return {m_pModel->rowCount(), m_nRowHeight, viewport()->height(), TopRow()};
+}
 
 int CMyListView::LastRow() const
 {
     return m_pModel->rowCount() - 1;
-}
-
-int CMyListView::FullRowsInSight() const
-{
-    return std::max(1, viewport()->height() / m_nRowHeight);
 }
 
 int CMyListView::TopRow() const
@@ -398,17 +385,9 @@ int CMyListView::TopRow() const
     return verticalScrollBar()->value();
 }
 
-std::int64_t CMyListView::RowTop(int row) const
-{
-    return (static_cast<std::int64_t>(row) - TopRow()) * m_nRowHeight;
-}
-
 int CMyListView::rowAt(int y) const
 {
-    if (y < 0)
-        return -1;
-    const std::int64_t row = TopRow() + static_cast<std::int64_t>(y / m_nRowHeight);
-    return row <= LastRow() ? static_cast<int>(row) : -1;
+    return Geometry().RowAt(y);
 }
 
 int CMyListView::columnWidth(int column) const
@@ -418,9 +397,7 @@ int CMyListView::columnWidth(int column) const
 
 QRect CMyListView::RowRect(int row) const
 {
-    const std::int64_t limit = viewport()->height() + m_nRowHeight;
-    const std::int64_t top = std::clamp<std::int64_t>(RowTop(row), -m_nRowHeight, limit);
-    return {-horizontalOffset(), static_cast<int>(top), m_pHeader->length(), m_nRowHeight};
+    return {-horizontalOffset(), Geometry().ClippedRowTop(row), m_pHeader->length(), m_nRowHeight};
 }
 
 QRect CMyListView::visualRect(const QModelIndex& index) const
@@ -445,22 +422,14 @@ void CMyListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != m_pModel)
         return;
-    const int row = index.row();
-    const int top = TopRow();
-    const int full = FullRowsInSight();
-    int newTop = top;
+    CRowGeometry::EScroll where = CRowGeometry::EScroll::EnsureVisible;
     switch (hint) {
-    case EnsureVisible:
-        if (row < top)
-            newTop = row;
-        else if (row >= top + full)
-            newTop = row - full + 1;
-        break;
-    case PositionAtTop: newTop = row; break;
-    case PositionAtBottom: newTop = row - full + 1; break;
-    case PositionAtCenter: newTop = row - (full - 1) / 2; break;
+    case EnsureVisible: break;
+    case PositionAtTop: where = CRowGeometry::EScroll::AtTop; break;
+    case PositionAtBottom: where = CRowGeometry::EScroll::AtBottom; break;
+    case PositionAtCenter: where = CRowGeometry::EScroll::AtCenter; break;
     }
-    verticalScrollBar()->setValue(newTop);
+    verticalScrollBar()->setValue(Geometry().TopRowFor(index.row(), where));
 
     // The cell's column comes into sight too, its left edge first.
     if (m_pHeader->isSectionHidden(index.column()))
@@ -485,19 +454,14 @@ QModelIndex CMyListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     if (!current.isValid())
         return m_pModel->index(0, 0);
     const std::int64_t row = current.row();
-    const std::int64_t page = viewport()->height();
     std::int64_t target = row;
     switch (cursorAction) {
     case MoveUp:
     case MovePrevious: target = row - 1; break;
     case MoveDown:
     case MoveNext: target = row + 1; break;
-    // A page is the viewport's height, measured from the far edge of the
-    // current row: Page Down goes to the row that lies one viewport height
-    // below the current row's bottom edge, Page Up to the one that lies one
-    // viewport height above its top edge.
-    case MovePageUp: target = (row * m_nRowHeight - page) / m_nRowHeight; break;
-    case MovePageDown: target = ((row + 1) * m_nRowHeight - 1 + page) / m_nRowHeight; break;
+    case MovePageUp: target = Geometry().PageUp(current.row()); break;
+    case MovePageDown: target = Geometry().PageDown(current.row()); break;
     case MoveHome: target = 0; break;
     case MoveEnd: target = last; break;
     case MoveLeft:
@@ -514,8 +478,7 @@ int CMyListView::horizontalOffset() const
 
 int CMyListView::verticalOffset() const
 {
-    const std::int64_t offset = static_cast<std::int64_t>(TopRow()) * m_nRowHeight;
-    return static_cast<int>(std::min<std::int64_t>(offset, std::numeric_limits<int>::max()));
+    return Geometry().PixelOffset();
 }
 
 bool CMyListView::isIndexHidden(const QModelIndex& /*index*/) const
@@ -565,11 +528,11 @@ void CMyListView::updateGeometries()
     const QRect sight = viewport()->geometry();
     m_pHeader->setGeometry(sight.left(), sight.top() - headerHeight, sight.width(), headerHeight);
 
-    const int full = FullRowsInSight();
+    const CRowGeometry rows = Geometry();
     QScrollBar* vertical = verticalScrollBar();
     vertical->setSingleStep(1);
-    vertical->setPageStep(full);
-    vertical->setRange(0, std::max(0, m_pModel->rowCount() - viewport()->height() / m_nRowHeight));
+    vertical->setPageStep(rows.FullRowsInSight());
+    vertical->setRange(0, rows.MaxTopRow());
 
     QScrollBar* horizontal = horizontalScrollBar();
     const int width = viewport()->width();
@@ -615,15 +578,13 @@ int CMyListView::sizeHintForColumn(int column) const
 {
     // Only the rows in sight: measuring every row of a big tape would take
     // seconds, and what the user fits a column to is what they see.
-    const int last = LastRow();
-    if (last < 0 || column < 0 || column >= CBlockListing::kColumnCount)
+    if (LastRow() < 0 || column < 0 || column >= CBlockListing::kColumnCount)
         return -1;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    const int top = TopRow();
-    const int end = static_cast<int>(std::min<std::int64_t>(last, static_cast<std::int64_t>(top) + FullRowsInSight()));
+    const CRowSpan rows = Geometry().RowsInSight();
     int hint = 0;
-    for (int row = top; row <= end; ++row)
+    for (int row = rows.first; row <= rows.last; ++row)
         hint = std::max(hint, itemDelegate()->sizeHint(option, m_pModel->index(row, column)).width());
     return hint;
 }
@@ -700,15 +661,11 @@ void CMyListView::changeEvent(QEvent* event)
 
 void CMyListView::paintEvent(QPaintEvent* event)
 {
-    const int last = LastRow();
-    if (last < 0)
+    if (LastRow() < 0)
         return;
     QPainter painter(viewport());
     const QRect area = event->rect();
-    const int top = TopRow();
-    const int first = std::min(last, top + std::max(0, area.top()) / m_nRowHeight);
-    const int end = static_cast<int>(
-        std::min<std::int64_t>(last, static_cast<std::int64_t>(top) + std::max(0, area.bottom()) / m_nRowHeight));
+    const CRowSpan rows = Geometry().RowsIn(area.top(), area.bottom());
 
     QStyleOptionViewItem base;
     initViewItemOption(&base);
@@ -725,7 +682,7 @@ void CMyListView::paintEvent(QPaintEvent* event)
 
     const QModelIndex current = currentIndex();
     QAbstractItemDelegate* delegate = itemDelegate();
-    for (int row = first; row <= end; ++row) {
+    for (int row = rows.first; row <= rows.last; ++row) {
         const QRect rowRect = RowRect(row);
         const bool selected = selectionModel()->isSelected(m_pModel->index(row, 0));
         for (int visual = 0; visual < m_pHeader->count(); ++visual) {

@@ -18,10 +18,12 @@
 #include <memory>
 
 #include "tape/BlockListing.h"
+#include "utility/RowGeometry.h"
 
 class CBlockListModel;
 class CListFind;
 class CBlockPrinting;
+class CMyHexEditView;
 class COrdavisDoc;
 class QHeaderView;
 class QHelpEvent;
@@ -42,6 +44,12 @@ public:
 
     // Rebuilds the rows from the document (after every open and close).
     void OnUpdate();
+
+    // The pane beside the list that shows the current block (not owned; null
+    // when there is none): Find starts from its selection and in its text
+    // mode, printing lays the block out as it shows it.
+    void SetDataView(CMyHexEditView* view) { m_pDataView = view; }
+    [[nodiscard]] CMyHexEditView* DataView() const { return m_pDataView; }
 
     // Selects and shows row; the data pane follows through the selection
     // change. The row is not checked against the row count.
@@ -141,11 +149,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    // Rows wholly in sight (at least 1, so that paging always moves).
-    [[nodiscard]] int FullRowsInSight() const;
-    // Viewport height of the top of row, counted in 64 bits (rows times the
-    // row height passes 2^31 on the largest tapes).
-    [[nodiscard]] std::int64_t RowTop(int row) const;
+    // Where the rows sit now: the model's rows at the current scroll position.
+    [[nodiscard]] CRowGeometry Geometry() const;
     // The whole row across all columns, clipped to a little beyond the
     // viewport so that far rows give no overflowing rectangles.
     [[nodiscard]] QRect RowRect(int row) const;
@@ -164,6 +169,7 @@ private:
     void Beep();
 
     COrdavisDoc* m_pDoc;
+    CMyHexEditView* m_pDataView = nullptr;
     CBlockListing m_listing;
     CBlockListModel* m_pModel;
     QHeaderView* m_pHeader;

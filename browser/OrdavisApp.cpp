@@ -12,7 +12,6 @@
 #include "browser/ProgDlg.h"
 #include "browser/SilenceableSink.h"
 #include "browser/StoredSettings.h"
-#include "browser/WindowPlacement.h"
 
 // The toolbar pictures live in a static library; their registration must be
 // asked for by name, outside any namespace.
@@ -43,84 +42,26 @@ COrdavisApp::~COrdavisApp()
 
 bool COrdavisApp::InitInstance(const std::vector<std::string>& args, bool show, CScanAhead* ahead)
 {
-    m_settings = ReadStoredSettings();
-    m_nDefTextCP = m_settings.m_nDefTextCP;
-    m_settings.m_nAsciiCP = m_nAsciiCP;
-
     m_pProgress = std::make_unique<CProgressDlgFactory>();
-    m_pDoc = std::make_unique<COrdavisDoc>(m_settings, *m_pSink, m_pProgress.get());
-    m_pFrame = std::make_unique<CMainFrame>(*this, *m_pDoc);
+    m_pDoc = std::make_unique<COrdavisDoc>(ReadStoredSettings(), *m_pSink, m_pProgress.get());
+    m_pFrame = std::make_unique<CMainFrame>(*m_pDoc, *m_pSink, *m_pProgress);
     m_pProgress->SetOwner(m_pFrame.get());
 
     if (args.size() > 1)
         return false;
-    if (!args.empty()) {
-        m_pDoc->SetScanAhead(ahead);
-        if (!m_pDoc->OnOpenDocument(args.front()))
-            return false;  // the document told the user why
-        m_pSink->Hold();
-        m_pFrame->OnDocumentChanged();
-    }
-    if (show) {
-        if (!CWindowPlacement().IsStored(QString::fromLatin1(CMainFrame::kPlacementName)))
-            m_pFrame->PlaceForFirstStart();
-        m_pFrame->show();
-        CWindowPlacement().Restore(QString::fromLatin1(CMainFrame::kPlacementName), m_pFrame.get(), 1);
-    }
-    // The listing's messages come after the window shows its rows.
-    m_pSink->Release();
+    if (!args.empty() && !m_pFrame->OpenAtStart(args.front(), ahead))
+        return false;  // the document told the user why
+    m_pFrame->FinishStart(show);
     return true;
 }
 
 int COrdavisApp::ExitInstance()
 {
-    if (m_pDoc != nullptr)
-        m_nDefTextCP = m_pDoc->GetEbcdicCodePage();
+    if (m_pDoc == nullptr)
+        return 0;
     QSettings settings;
-    settings.setValue(QString::fromLatin1(kDefTextCPKey), m_nDefTextCP);
+    settings.setValue(QString::fromLatin1(kDefTextCPKey), m_pDoc->GetEbcdicCodePage());
     return 0;
-}
-
-template <typename Job>
-auto COrdavisApp::RunBusy(Job job)
-{
-    ++m_nBusy;
-    const auto result = job();
-    --m_nBusy;
-    if (m_nBusy == 0 && m_bExitRequested)
-        m_pFrame->close();
-    return result;
-}
-
-bool COrdavisApp::OpenDocumentFile(const std::string& path)
-{
-    return RunBusy([&] {
-        const bool opened = m_pDoc->OnOpenDocument(path);
-        if (!opened)
-            m_pDoc->OnNewDocument();
-        // The listing pass's messages wait until the rows, the selected first
-        // row and the title of the new tape are up.
-        m_pSink->Hold();
-        m_pFrame->OnDocumentChanged();
-        m_pSink->Release();
-        return opened;
-    });
-}
-
-void COrdavisApp::CloseDocument()
-{
-    RunBusy([&] {
-        m_pDoc->OnFileClose();
-        m_pFrame->OnDocumentChanged();
-        return true;
-    });
-}
-
-void COrdavisApp::RequestExit()
-{
-    m_bExitRequested = true;
-    m_pSink->Silence();
-    m_pProgress->CancelOpenJob();
 }
 
 int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink, CScanAhead* ahead)

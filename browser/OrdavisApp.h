@@ -1,9 +1,9 @@
 #pragma once
 // The browser application: everything before the main window shows and after
 // it closes. It reads the program-wide settings, owns the document, the main
-// window and the services the document reports through, processes the
-// command line (an optional tape image path) and writes the EBCDIC code page
-// back at exit.
+// window and the services the document reports through, hands the command
+// line's image (if any) to the window and writes the document's EBCDIC code
+// page back at exit. Opening and closing tapes afterwards is the window's.
 
 #include <memory>
 #include <string>
@@ -21,7 +21,6 @@ class COrdavisApp {
 public:
     static constexpr const char* kAppName = "Ordavis64";
     static constexpr const char* kCompanyName = "Halvren";
-    static constexpr const char* kOpenFilter = "Emulated Tape File (*.aws *.het *.fkt)";
     static constexpr const char* kDefTextCPKey = "Settings/DefTextCP";
 
     // sink: where messages go; null gives message boxes. A QApplication must exist.
@@ -41,43 +40,16 @@ public:
     // Writes "Settings"/"DefTextCP"; gives the exit status.
     int ExitInstance();
 
-    // File Open and the recent-file list: empties the document and opens the
-    // image; the views follow either way (an image that fails to open leaves
-    // an empty document, never the rows of the previous tape).
-    bool OpenDocumentFile(const std::string& path);
-    // The Close command.
-    void CloseDocument();
-
-    // True while a command that reads the tape runs (its progress dialog may
-    // be up and the window's events run inside it).
-    [[nodiscard]] bool IsBusy() const { return m_nBusy > 0; }
-    // The user closed the main window while busy: the job is cancelled, its
-    // messages are dropped and the window closes as soon as the job is down.
-    void RequestExit();
-    [[nodiscard]] bool ExitRequested() const { return m_bExitRequested; }
-
     [[nodiscard]] CMainFrame* MainFrame() const { return m_pFrame.get(); }
     [[nodiscard]] COrdavisDoc* Document() const { return m_pDoc.get(); }
-    [[nodiscard]] const COrdavisSettings& Settings() const { return m_settings; }
     [[nodiscard]] CMessageSink& Sink() const { return *m_pSink; }
 
-    int m_nAsciiCP = 0;
-    int m_nDefTextCP = 20924;
-
 private:
-    // Runs a command that reads the tape; closes the window afterwards when
-    // the user asked to meanwhile.
-    template <typename Job>
-    auto RunBusy(Job job);
-
-    COrdavisSettings m_settings;
     std::unique_ptr<CMessageSink> m_pOwnSink;
     std::unique_ptr<CSilenceableSink> m_pSink;
     std::unique_ptr<CProgressDlgFactory> m_pProgress;
     std::unique_ptr<COrdavisDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
-    int m_nBusy = 0;
-    bool m_bExitRequested = false;
 };
 
 inline constexpr int kBrowserExitCannotOpen = 1;

@@ -151,7 +151,7 @@ inline void CBlockListing::AddRow(std::int32_t chunk, std::int64_t size, bool re
 bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
 {
     Clear();
-    std::unique_ptr<CProgressJob> progress = std::move(doc.m_pProgressDlg);
+    std::unique_ptr<CProgressJob> progress = doc.TakeScanProgress();
     const std::int32_t count = doc.GetChunkCount();
     if (count == 0) {
         // Nothing to list, but the scan's progress display must still go, or
@@ -360,6 +360,19 @@ bool CBlockListing::IsTapeMarkRow(std::int32_t row) const
     const auto it =
         std::lower_bound(Marks(), MarksEnd(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
     return it != MarksEnd() && it->row == row;
+}
+
+std::int32_t CBlockListing::NextTapeMarkRow(std::int32_t row) const
+{
+    const auto it =
+        std::upper_bound(Marks(), MarksEnd(), row, [](std::int32_t r, const Mark& m) { return r < m.row; });
+    return it != MarksEnd() ? it->row : -1;
+}
+
+std::int32_t CBlockListing::PreviousTapeMarkRow(std::int32_t row) const
+{
+    const Mark* mark = MarkBefore(row);
+    return mark != nullptr ? mark->row : -1;
 }
 
 bool CBlockListing::IsMeasured(std::int32_t row) const

@@ -45,7 +45,7 @@ public:
     enum class EMeasure { EveryBlock, HeadersOnly };
 
     // Rebuilds the rows from doc. Takes over the progress display the scan
-    // left in doc.m_pProgressDlg and takes it down at the end (also for a tape
+    // left up (doc.TakeScanProgress) and takes it down at the end (also for a tape
     // without chunks). Cancel stops the pass between chunks: the rows built
     // so far stay and the current file's statistics are written back. Blocks
     // that cannot be read show "(error)", mark the document damaged and give
@@ -65,6 +65,10 @@ public:
     // The first row whose chunk number is at least chunk, or RowCount().
     [[nodiscard]] std::int32_t RowOfChunk(std::int32_t chunk) const;
     [[nodiscard]] bool IsTapeMarkRow(std::int32_t row) const;
+    // The first tapemark row after row (the last before row), or -1 when
+    // there is none. One search of the tapemark rows, however far the jump.
+    [[nodiscard]] std::int32_t NextTapeMarkRow(std::int32_t row) const;
+    [[nodiscard]] std::int32_t PreviousTapeMarkRow(std::int32_t row) const;
     // The block of the row could not be read (its size shows "(error)").
     [[nodiscard]] bool IsErrorRow(std::int32_t row) const;
     // False for a block row a HeadersOnly pass left unmeasured.

@@ -47,17 +47,12 @@ private:
 // The scan's percentages and cancel polls, passed to the progress display.
 class CProgressListener final : public CScanListener {
 public:
-    CProgressListener(CProgressJob& job, int& cancel) : m_job(job), m_cancel(cancel) {}
+    explicit CProgressListener(CProgressJob& job) : m_job(job) {}
     void Percent(int percent) override { m_job.SetPosition(percent); }
-    bool Cancelled() override
-    {
-        m_cancel = m_job.PollCancel();
-        return m_cancel != 0;
-    }
+    bool Cancelled() override { return m_job.PollCancel() != 0; }
 
 private:
     CProgressJob& m_job;
-    int& m_cancel;
 };
 
 // Header objects on the stack for the queries on one raw header image.
@@ -235,7 +230,7 @@ bool COrdavisDoc::ScanTape(const std::string& path)
 
     OpenProgress(path);
     CTapeScan scan(isFakeTape);
-    CProgressListener listener(*m_pProgressDlg, m_nCancel);
+    CProgressListener listener(*m_pProgressDlg);
     const EScanEnd end = ScanChunks(file, scan, listener);
     return FinishScan(file, scan, end, path);
 }
@@ -260,8 +255,7 @@ std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::str
     };
     do {
         showPercent();
-        m_nCancel = m_pProgressDlg->PollCancel();
-        if (m_nCancel != 0) {
+        if (m_pProgressDlg->PollCancel() != 0) {
             ahead.Cancel();
             (void)ahead.TakeResult();
             DestroyProgress();
@@ -286,7 +280,6 @@ void COrdavisDoc::OpenProgress(const std::string& path)
         m_pProgressDlg = m_pProgressFactory->Open(caption);
     if (!m_pProgressDlg)
         m_pProgressDlg = std::make_unique<CSilentProgress>();
-    m_nCancel = 0;
 }
 
 bool COrdavisDoc::FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end, const std::string& path)

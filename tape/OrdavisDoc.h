@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/File.h"
@@ -24,11 +25,12 @@
 #include "tape/TapeScan.h"
 #include "utility/Decompress.h"
 
-class CMyListView;
 class CScanAhead;
-class CMyHexEditView;
 
-// The program-wide settings the document works with, read once at start-up.
+// The program-wide settings the document starts with, read once at start-up.
+// The document keeps what it was given and is the one to ask from then on:
+// the EBCDIC code page in force is the document's (Display Format changes it
+// there, and the program stores it from there at exit).
 struct COrdavisSettings {
     static constexpr std::uint32_t kDefaultMaxBlockSize = 2097152;
 
@@ -68,8 +70,8 @@ public:
     [[nodiscard]] bool CanClose() const { return GetChunkCount() > 0; }
 
     // Scans the image: format detection, chunk index, file statistics,
-    // damaged-tail trimming. On success the progress display stays in
-    // m_pProgressDlg for the listing pass, which takes it over.
+    // damaged-tail trimming. On success the progress display stays up for
+    // the pass that continues the open (TakeScanProgress).
     [[nodiscard]] bool ScanTape(const std::string& path);
     // The next scan of ahead's image takes over what ahead found instead of
     // reading the image again. ahead must outlive that scan; the document
@@ -155,19 +157,23 @@ public:
     [[nodiscard]] int GetAsciiCodePage() const { return m_nAsciiCP; }
     [[nodiscard]] CMessageSink& GetMessageSink() { return m_sink; }
 
-    // --- State the views and the listing pass share ---------------------
-    std::string m_strVolLabel;            // VOL1 label text, empty if none
-    std::uint8_t m_nFlags1Seen = 0;       // OR of flags byte 1 of every header read
-    std::uint8_t m_nFlags2Seen = 0;       // OR of flags byte 2 likewise
-    CMyListView* m_pListView = nullptr;   // not owned
-    CMyHexEditView* m_pDataView = nullptr;  // not owned
-    // The scan's progress display; after a successful scan the listing pass
-    // takes it over (std::move), calls DestroyWindow and drops it.
-    std::unique_ptr<CProgressJob> m_pProgressDlg;
-    int m_nCancel = 0;                    // last result of the scan's cancel poll
-    bool m_bZlibLoaded = false;
-    bool m_bBzip2Loaded = false;
-    bool m_bDecompMsgShown = false;
+    // --- What the scan and the labels found -------------------------------
+    // The VOL1 label text, empty if none. The listing pass sets it when it
+    // meets the label.
+    [[nodiscard]] const std::string& GetVolumeLabel() const { return m_strVolLabel; }
+    void SetVolumeLabel(std::string label) { m_strVolLabel = std::move(label); }
+    // OR of flags byte 1 (byte 2) of every header the scan read; 0 on FakeTape.
+    [[nodiscard]] std::uint8_t GetFlags1Seen() const { return m_nFlags1Seen; }
+    [[nodiscard]] std::uint8_t GetFlags2Seen() const { return m_nFlags2Seen; }
+
+    // --- The progress display of an open ----------------------------------
+    // A successful scan leaves its display up, so that the pass that goes on
+    // with the open shows in the same place: that pass takes it over here and
+    // takes it down when done. Null when the document holds none.
+    [[nodiscard]] std::unique_ptr<CProgressJob> TakeScanProgress() { return std::move(m_pProgressDlg); }
+    // Takes the scan's display down, for an open that goes on with no pass.
+    void CloseScanProgress() { DestroyProgress(); }
+    [[nodiscard]] bool HoldsScanProgress() const { return m_pProgressDlg != nullptr; }
 
     static constexpr int kChunkSlots = 4;
 
@@ -222,9 +228,17 @@ private:
 
     CMessageSink& m_sink;
     CProgressFactory* m_pProgressFactory;
+    std::unique_ptr<CProgressJob> m_pProgressDlg;
     std::uint32_t m_dwMaxBlockSize;
     int m_nDefTextCP;
     int m_nAsciiCP;
+
+    std::string m_strVolLabel;
+    std::uint8_t m_nFlags1Seen = 0;
+    std::uint8_t m_nFlags2Seen = 0;
+    bool m_bZlibLoaded = false;
+    bool m_bBzip2Loaded = false;
+    bool m_bDecompMsgShown = false;  // once per image
 
     bool m_bFakeTape = false;
     bool m_bErrors = false;

@@ -69,7 +69,7 @@ bool RecognizeLabel(COrdavisDoc& doc, std::int32_t chunk, CFileStats& stats, con
     if (!LabelText(data, length, doc.GetEbcdicCodePage(), doc.GetAsciiCodePage(), text))
         return false;
     if (text[0] == 'V') {
-        doc.m_strVolLabel = text;
+        doc.SetVolumeLabel(text);
     } else if (text[3] == '1') {
         stats.m_strLabel1 = text;
         if (text.compare(0, 3, "HDR") == 0) {

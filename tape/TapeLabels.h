@@ -26,7 +26,7 @@ struct CLabeledFileList {
 };
 
 // Examines an 80-byte block (block 1 to 3 of its file, one chunk) at chunk:
-// a VOL1 text goes to doc.m_strVolLabel, HDR1/EOF1/EOV1 texts to
+// a VOL1 text becomes the document's volume label, HDR1/EOF1/EOV1 texts to
 // stats.m_strLabel1, HDR2/EOF2/EOV2 texts to stats.m_strLabel2, and an HDR1's
 // file identifier with the chunk number to labeled. EBCDIC records are read in
 // the document's EBCDIC code page in force. Gives true when the block was a

@@ -37,7 +37,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 std::string CompressionName(const COrdavisDoc& doc)
 {
-    switch ((doc.m_nFlags2Seen & 0xC0) | (doc.m_nFlags1Seen & 0x03)) {
+    switch ((doc.GetFlags2Seen() & 0xC0) | (doc.GetFlags1Seen() & 0x03)) {
     case 0x00:
         return {};
     case 0x01:
@@ -53,7 +53,7 @@ std::string CompressionName(const COrdavisDoc& doc)
     }
 }
 
-std::string VolumeSerial(const COrdavisDoc& doc) { return Mid(doc.m_strVolLabel, 4, 6); }
+std::string VolumeSerial(const COrdavisDoc& doc) { return Mid(doc.GetVolumeLabel(), 4, 6); }
 
 // value / divisor x 100 with two decimals; a divisor of 0 (an empty file, a
 // file whose listing was cancelled) has no percentage to show.
@@ -315,9 +315,9 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     std::string text = StringPrintf("Tape Summary for %s%s file%c%s\"%s\"...", damaged ? "damaged " : "",
                                     formatText.c_str(), ':', path.size() <= 40 ? " " : "\r\n\r\n  ", path.c_str());
     std::string separator = "  " + std::string(80, '-');
-    if (!doc.m_strVolLabel.empty()) {
+    if (!doc.GetVolumeLabel().empty()) {
         text += StringPrintf("\r\n\r\nStandard Labeled Volume: \"%s\"\r\n\r\n  %s", serial.c_str(),
-                             ReportLabelText(doc.m_strVolLabel, target).c_str());
+                             ReportLabelText(doc.GetVolumeLabel(), target).c_str());
         separator += std::string(9, '-');
     }
     text += "\r\n\r\n" + separator + "\r\n\r\n";

@@ -7,7 +7,9 @@
 //   - peak memory of the whole browser, and selecting the last row;
 //   - what the scan-ahead thread and our own list view buy: the first row
 //     without the thread, and the memory a QTableView over the same rows
-//     adds per row.
+//     adds per row;
+//   - Next File from the first row to the tapemark at the end of the one
+//     file, beside a row-by-row search for that tapemark over the same rows.
 // Each measured run is a child process of this program (the memory runs are
 // this program again with --window or --scan-only), so peak memory is the
 // child's.
@@ -40,9 +42,11 @@
 #include "bench/common/ChildRun.h"
 #include "bench/common/CurrentRss.h"
 #include "browser/BlockListModel.h"
+#include "browser/CommandIds.h"
 #include "browser/MainFrm.h"
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
+#include "browser/StoredSettings.h"
 #include "tape/BlockListing.h"
 #include "tape/ScanAhead.h"
 #include "tests/doc/Recorders.h"
@@ -106,7 +110,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         // The empty window, and the document's scan with no listing.
         if (!app.InitInstance({}))
             return 1;
-        COrdavisDoc doc(app.Settings(), sink);
+        COrdavisDoc doc(ReadStoredSettings(), sink);
         if (!doc.OnOpenDocument(image))
             return 1;
         rows = doc.GetChunkCount();
@@ -127,10 +131,29 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     frame->ListView()->SelectRow(static_cast<int>(rows - 1));
     frame->ListView()->viewport()->repaint();
     const double lastRow = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const auto secondsSince = [](std::chrono::steady_clock::time_point from) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
+    frame->ListView()->SelectRow(0);
+    const auto jump = std::chrono::steady_clock::now();
+    frame->Execute(ID_NEXT_FILE);
+    const double nextFile = secondsSince(jump);
+    if (frame->ListView()->CurrentRow() != rows - 1)
+        return 1;
+    const CBlockListing& listing = frame->ListView()->Listing();
+    const auto walk = std::chrono::steady_clock::now();
+    std::int32_t mark = 1;
+    while (mark < listing.RowCount() && !listing.IsTapeMarkRow(mark))
+        ++mark;
+    const double rowByRow = secondsSince(walk);
+    if (mark != rows - 1)
+        return 1;
     const double firstRow =
         static_cast<double>(watch.PaintedAt() - started.time_since_epoch().count()) *
         std::chrono::steady_clock::period::num / std::chrono::steady_clock::period::den;
-    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << firstRow << '\n';
+    std::ofstream(out) << CurrentRssKiB() << ' ' << rows << ' ' << lastRow << ' ' << firstRow << ' ' << nextFile << ' '
+                       << rowByRow << '\n';
     return 0;
 }
 
@@ -304,8 +327,8 @@ int main(int argc, char** argv)
     long tableRss = 0, tableRows = 0;
     std::ifstream(tableOut) >> tableRss >> tableRows;
     long windowRss = 0, rows = 0, scanRss = 0, chunks = 0;
-    double lastRow = 0;
-    std::ifstream(windowOut) >> windowRss >> rows >> lastRow;
+    double lastRow = 0, firstRowSeen = 0, nextFile = 0, rowByRow = 0;
+    std::ifstream(windowOut) >> windowRss >> rows >> lastRow >> firstRowSeen >> nextFile >> rowByRow;
     std::ifstream(scanOut) >> scanRss >> chunks;
 
     const double perRow = rows > 0 ? (windowRss - scanRss) * 1024.0 / rows : 0;
@@ -322,5 +345,7 @@ int main(int argc, char** argv)
                 perRow > 0 && tableRows > 0 ? (tableRss - scanRss) * 1024.0 / tableRows / perRow : 0);
     std::printf("peak memory of the browser:     %.1f MiB  (goal < 300)\n", windowPeakKiB / 1024.0);
     std::printf("select the last row:            %.1f ms\n", lastRow * 1000.0);
+    std::printf("Next File over the whole tape:  %.3f ms  (row-by-row search of the same rows %.1f ms, %.0fx)\n",
+                nextFile * 1000.0, rowByRow * 1000.0, nextFile > 0 ? rowByRow / nextFile : 0.0);
     return 0;
 }

@@ -100,7 +100,7 @@ CLoadWatch WatchLoad(COrdavisApp& app, const std::string& path, double cancelAft
     });
     clock.start();
     ticker.start();
-    (void)app.OpenDocumentFile(path);
+    (void)app.MainFrame()->OpenDocumentFile(path);
     ticker.stop();
     watch.loadSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     return watch;

@@ -68,6 +68,16 @@ private:
     std::atomic<bool>& m_pressed;
 };
 
+// Opens a CTimedCancel for every progress display the document asks for.
+class CTimedCancelFactory final : public CProgressFactory {
+public:
+    explicit CTimedCancelFactory(std::atomic<bool>& pressed) : m_pressed(pressed) {}
+    std::unique_ptr<CProgressJob> Open(const std::string&) override { return std::make_unique<CTimedCancel>(m_pressed); }
+
+private:
+    std::atomic<bool>& m_pressed;
+};
+
 struct COpenMeasure {
     double seconds = 0;
     std::size_t indexBytes = 0;
@@ -205,11 +215,13 @@ void CancelSection(const std::string& workDir)
     const int presses = 5;
     for (int run = 0; run < presses; ++run) {
         NullSink sink;
-        COrdavisDoc doc(COrdavisSettings{}, sink);
+        // Nobody presses Cancel before the open is over: the scan goes
+        // through, and the listing pass takes its display over.
+        std::atomic<bool> pressed{false};
+        CTimedCancelFactory progress(pressed);
+        COrdavisDoc doc(COrdavisSettings{}, sink, &progress);
         if (!doc.OnOpenDocument(path))
             throw std::runtime_error("cannot open " + path);
-        std::atomic<bool> pressed{false};
-        doc.m_pProgressDlg = std::make_unique<CTimedCancel>(pressed);
         Clock::time_point pressedAt;
         std::thread presser([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150 + 37 * run));

@@ -175,7 +175,7 @@ TEST_F(ListingTest, StandardLabelsFillTheStatisticsAndTheLabeledFileList)
             .Eof("PAYROLL.HISTORY").TapeMark().TapeMark();
         ASSERT_TRUE(OpenAndList(Build(plan), ascii ? "ascii.aws" : "ebcdic.aws"));
 
-        EXPECT_EQ(Doc().m_strVolLabel.substr(0, 10), "VOL1VOL001");
+        EXPECT_EQ(Doc().GetVolumeLabel().substr(0, 10), "VOL1VOL001");
         EXPECT_EQ(listing.LabeledFiles().m_arrIds, (std::vector<std::string>{"PAYROLL.MASTER", "PAYROLL.HISTORY"}));
         EXPECT_EQ(listing.LabeledFiles().m_arrChunks, (std::vector<std::int32_t>{1, 11}));
         EXPECT_EQ(Doc().GetFileStats(0)->m_strLabel1.substr(0, 18), "HDR1PAYROLL.MASTER");
@@ -216,7 +216,7 @@ TEST_F(ListingTest, ProgressIsTakenOverRangedAndTakenDown)
     EXPECT_EQ(std::vector<int>(log.positions.end() - 6, log.positions.end()), (std::vector<int>{0, 0, 1, 2, 3, 4}));
     EXPECT_EQ(log.destroyed, 1);
     EXPECT_EQ(log.deleted, 1);
-    EXPECT_EQ(Doc().m_pProgressDlg, nullptr);
+    EXPECT_FALSE(Doc().HoldsScanProgress());
 }
 
 TEST_F(ListingTest, EmptyTapeHasNoRowsAndStillTakesTheProgressDown)
@@ -396,4 +396,49 @@ TEST_F(ListingTest, RowsAndChunksMapBothWays)
     EXPECT_EQ(listing.RowChunk(6), -1);
     EXPECT_EQ(listing.BlockNumber(5), 3);
     EXPECT_EQ(listing.FileNumber(5), 2);
+}
+
+// Next File and Previous File jump to these rows: the nearest tapemark row
+// after (before) a row, found in one search however many rows lie between.
+TEST_F(ListingTest, TheNearestTapemarkRowOnEitherSide)
+{
+    struct Case {
+        std::int32_t row;
+        std::int32_t next;
+        std::int32_t previous;
+    };
+    // Rows: 0 TM, 1 block, 2 TM, 3 TM, 4 TM, 5 block, 6 block.
+    TapePlan marks(Format::Aws);
+    marks.TapeMark().Block(50).TapeMark().TapeMark().TapeMark().Block(60).Block(70);
+    ASSERT_TRUE(OpenAndList(Build(marks), "marks.aws"));
+    for (const Case& c : {Case{-1, 0, -1},  // nothing selected
+                          Case{0, 2, -1},   // the first row, itself a tapemark
+                          Case{1, 2, 0}, Case{2, 3, 0},
+                          Case{3, 4, 2},    // between consecutive tapemarks
+                          Case{4, -1, 3}, Case{5, -1, 4},
+                          Case{6, -1, 4}}) {  // the last row
+        EXPECT_EQ(listing.NextTapeMarkRow(c.row), c.next) << c.row;
+        EXPECT_EQ(listing.PreviousTapeMarkRow(c.row), c.previous) << c.row;
+    }
+
+    // Every row of tapes with and without tapemarks, against a walk over the rows.
+    TapePlan none(Format::Aws);
+    none.Blocks(5, 80);
+    TapePlan labeled(Format::Aws);
+    labeled.Vol1("VOL001").Hdr("A").TapeMark().Blocks(3, 80).TapeMark().Eof("A").TapeMark().TapeMark();
+    int tape = 0;
+    for (const TapePlan* plan : {&marks, &none, &labeled}) {
+        ASSERT_TRUE(OpenAndList(Build(*plan), "tape" + std::to_string(++tape) + ".aws"));
+        const std::int32_t rows = listing.RowCount();
+        for (std::int32_t row = -1; row <= rows; ++row) {
+            std::int32_t next = -1;
+            for (std::int32_t r = row + 1; r < rows && next < 0; ++r)
+                next = listing.IsTapeMarkRow(r) ? r : -1;
+            std::int32_t previous = -1;
+            for (std::int32_t r = std::min(row, rows) - 1; r >= 0 && previous < 0; --r)
+                previous = listing.IsTapeMarkRow(r) ? r : -1;
+            EXPECT_EQ(listing.NextTapeMarkRow(row), next) << row << " of " << rows;
+            EXPECT_EQ(listing.PreviousTapeMarkRow(row), previous) << row << " of " << rows;
+        }
+    }
 }

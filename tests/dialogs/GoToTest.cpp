@@ -117,7 +117,7 @@ TEST_F(GoToTest, TheChoiceIsRememberedWhileTheTapeStaysOpen)
     EXPECT_EQ(List().CurrentRow(), 23);
     EXPECT_EQ(List().GoToSelection(), 2);
 
-    ASSERT_TRUE(App().OpenDocumentFile(path));
+    ASSERT_TRUE(Frame().OpenDocumentFile(path));
     GoTo(-1, &preselected);
     EXPECT_EQ(preselected, 0);
 }
@@ -131,7 +131,7 @@ TEST_F(GoToTest, OnlyWithLabeledFiles)
     ModalAnswer answer([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
     EXPECT_FALSE(Frame().Execute(ID_GOTO));
     EXPECT_EQ(answer.Count(), 0);
-    App().CloseDocument();
+    Frame().CloseDocument();
     Frame().UpdateCommandUI();
     EXPECT_FALSE(Frame().Action(ID_GOTO)->isEnabled());
 }

@@ -74,8 +74,8 @@ DocState OpenAndLook(const std::string& path, CScanAhead* ahead, int cancelAtPol
     }
     for (std::int32_t i = 0; i < doc.GetFileCount(); ++i)
         state.files.push_back(*doc.GetFileStats(i));
-    state.flags1 = doc.m_nFlags1Seen;
-    state.flags2 = doc.m_nFlags2Seen;
+    state.flags1 = doc.GetFlags1Seen();
+    state.flags2 = doc.GetFlags2Seen();
     state.fakeTape = doc.IsFakeTape();
     state.errors = doc.HasErrors();
     for (const docfix::RecordedMessage& m : sink.messages)

@@ -98,8 +98,8 @@ TEST_P(ScanFormatTest, IndexAndStatisticsFollowTheImage)
         f1 |= c.flags1;
         f2 |= c.flags2;
     }
-    EXPECT_EQ(Doc().m_nFlags1Seen, IsFakeTape(GetParam()) ? 0 : f1);
-    EXPECT_EQ(Doc().m_nFlags2Seen, IsFakeTape(GetParam()) ? 0 : f2);
+    EXPECT_EQ(Doc().GetFlags1Seen(), IsFakeTape(GetParam()) ? 0 : f1);
+    EXPECT_EQ(Doc().GetFlags2Seen(), IsFakeTape(GetParam()) ? 0 : f2);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, ScanFormatTest,
@@ -208,7 +208,7 @@ TEST_F(DocTest, EmptyFileOpensAsATapeWithoutChunks)
     EXPECT_TRUE(Doc().IsOpen());
     EXPECT_FALSE(Doc().CanClose());
     // The listing pass still finds the progress display to take down.
-    EXPECT_NE(Doc().m_pProgressDlg, nullptr);
+    EXPECT_TRUE(Doc().HoldsScanProgress());
 }
 
 TEST_F(DocTest, ImageHeldByAnotherHolderCannotBeOpened)
@@ -256,7 +256,7 @@ TEST_F(DocTest, DamagedTailAfterCompleteBlockIsTrimmedWithAWarning)
     ExpectIndexMatches(Doc(), img, kept);
     EXPECT_EQ(Doc().GetChunk(static_cast<std::int32_t>(kept) - 1)->ChunkKind(), ckWholeBlock);
     // The scan's flags include those of the damaged header.
-    EXPECT_TRUE(Doc().m_nFlags1Seen & 0x04);
+    EXPECT_TRUE(Doc().GetFlags1Seen() & 0x04);
 }
 
 TEST_F(DocTest, DamagedHeaderWithNothingCompleteBeforeItIsAnError)
@@ -271,7 +271,7 @@ TEST_F(DocTest, DamagedHeaderWithNothingCompleteBeforeItIsAnError)
     EXPECT_FALSE(Doc().IsOpen());
     EXPECT_EQ(Doc().GetChunkCount(), 0);
     EXPECT_EQ(progress.log.destroyed, 1);
-    EXPECT_EQ(Doc().m_pProgressDlg, nullptr);
+    EXPECT_FALSE(Doc().HoldsScanProgress());
 }
 
 TEST_F(DocTest, BadHeaderDirectlyAfterATapeMark)
@@ -411,8 +411,15 @@ TEST_F(DocTest, ProgressShowsThePathAndStaysOpenForTheListing)
     EXPECT_EQ(std::adjacent_find(progress.log.positions.begin(), progress.log.positions.end()),
               progress.log.positions.end());
     EXPECT_EQ(progress.log.destroyed, 0);
-    EXPECT_NE(Doc().m_pProgressDlg, nullptr);
-    EXPECT_EQ(Doc().m_nCancel, 0);
+    // The pass that goes on with the open takes the display over, once.
+    std::unique_ptr<CProgressJob> job = Doc().TakeScanProgress();
+    ASSERT_NE(job, nullptr);
+    EXPECT_FALSE(Doc().HoldsScanProgress());
+    EXPECT_EQ(Doc().TakeScanProgress(), nullptr);
+    job->DestroyWindow();
+    job.reset();
+    EXPECT_EQ(progress.log.destroyed, 1);
+    EXPECT_EQ(progress.log.deleted, 1);
 }
 
 TEST_F(DocTest, ProgressIsNotAskedForEveryChunk)
@@ -437,12 +444,11 @@ TEST_F(DocTest, CancelDuringTheScanFailsTheOpenAndReleasesTheImage)
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].caption, "  ERROR");
     EXPECT_EQ(sink.messages[0].text, ErrorText(kAborted));
-    EXPECT_NE(Doc().m_nCancel, 0);
     EXPECT_FALSE(Doc().IsOpen());
     EXPECT_EQ(progress.log.polls, 20);
     EXPECT_EQ(progress.log.destroyed, 1);
     EXPECT_EQ(progress.log.deleted, 1);
-    EXPECT_EQ(Doc().m_pProgressDlg, nullptr);
+    EXPECT_FALSE(Doc().HoldsScanProgress());
     platform::File again;
     EXPECT_TRUE(again.OpenExclusive(ImagePath(), platform::Access::ReadWrite));
 }
@@ -548,18 +554,26 @@ TEST_F(DocTest, FileStatsAccessors)
 
 TEST_F(DocTest, DeleteContentsEmptiesTheDocument)
 {
-    const Image img = Build(TapePlan(Format::HetZlib).Blocks(2, 80).TapeMark());
+    // Hardware-compressed blocks cannot be decoded: the first read says so,
+    // once per image.
+    const Image img = Build(TapePlan(Format::BtHw).Blocks(2, 80).TapeMark());
     ASSERT_TRUE(Open(img));
-    Doc().m_strVolLabel = "VOL1VOL001";
-    Doc().m_bDecompMsgShown = true;
+    EXPECT_NE(Doc().GetFlags2Seen(), 0);
+    Doc().SetVolumeLabel("VOL1VOL001");
+    (void)Doc().GetBlockSize(0);
+    ASSERT_EQ(sink.messages.size(), 1u);
     Doc().DeleteContents();
     EXPECT_FALSE(Doc().IsOpen());
-    EXPECT_TRUE(Doc().m_strVolLabel.empty());
-    EXPECT_EQ(Doc().m_nFlags1Seen, 0);
-    EXPECT_EQ(Doc().m_nFlags2Seen, 0);
+    EXPECT_TRUE(Doc().GetVolumeLabel().empty());
+    EXPECT_EQ(Doc().GetFlags1Seen(), 0);
+    EXPECT_EQ(Doc().GetFlags2Seen(), 0);
     EXPECT_EQ(Doc().GetChunkCount(), 0);
     EXPECT_EQ(Doc().GetFileCount(), 0);
-    EXPECT_FALSE(Doc().m_bDecompMsgShown);
+    // The image scanned again without opening: the message was forgotten
+    // with the contents, so it comes once more.
+    ASSERT_TRUE(Doc().ScanTape(ImagePath()));
+    (void)Doc().GetBlockSize(0);
+    EXPECT_EQ(sink.messages.size(), 2u);
 }
 
 // An image whose listing runs out of memory is given up as a failed open is:

@@ -138,7 +138,7 @@ TEST_F(DocTest, RecognizeLabelSendsEachTextWhereItBelongs)
             CLabeledFileList labeled;
             const std::vector<std::uint8_t> bytes = Record(c.text, charset);
             EXPECT_TRUE(RecognizeLabel(doc, 7, stats, bytes.data(), bytes.size(), labeled));
-            EXPECT_EQ(doc.m_strVolLabel, c.volLabel);
+            EXPECT_EQ(doc.GetVolumeLabel(), c.volLabel);
             EXPECT_EQ(stats.m_strLabel1, c.label1);
             EXPECT_EQ(stats.m_strLabel2, c.label2);
             if (c.labeledId) {
@@ -173,7 +173,7 @@ TEST_F(DocTest, NoLabelChangesNothing)
     const auto data = Record("UHL1PAYROLL", Charset::Ebcdic);
     EXPECT_FALSE(RecognizeLabel(Doc(), 1, stats, data.data(), 80, labeled));
     EXPECT_EQ(stats.m_strLabel1, "kept");
-    EXPECT_TRUE(Doc().m_strVolLabel.empty());
+    EXPECT_TRUE(Doc().GetVolumeLabel().empty());
     EXPECT_EQ(labeled.Size(), 0u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(DocTest, StandardLabeledTape)
         CLabeledFileList labeled;
         RecognizeAll(Doc(), labeled);
 
-        EXPECT_EQ(Doc().m_strVolLabel, Trimmed(Vol1Record("VOL001", "")));
+        EXPECT_EQ(Doc().GetVolumeLabel(), Trimmed(Vol1Record("VOL001", "")));
         ASSERT_EQ(labeled.Size(), 1u);
         EXPECT_EQ(labeled.m_arrIds[0], "PAYROLL.MASTER");
         EXPECT_EQ(labeled.m_arrChunks[0], 1);

@@ -29,16 +29,16 @@ TEST_F(CloseDuringLoadTest, TheLoadIsCancelledAndTheWindowClosesAfterIt)
     bool windowUpDuringLoad = false;
     // The first time the load lets events run, the user closes the window.
     QTimer::singleShot(0, &Frame(), [&] {
-        closeSeen = App().IsBusy();
+        closeSeen = Frame().IsBusy();
         Frame().close();
         windowUpDuringLoad = Frame().isVisible();
     });
-    EXPECT_FALSE(App().OpenDocumentFile(path));
+    EXPECT_FALSE(Frame().OpenDocumentFile(path));
 
     EXPECT_TRUE(closeSeen) << "the close came after the load";
     EXPECT_TRUE(windowUpDuringLoad) << "the window went while the load still ran";
     EXPECT_FALSE(Frame().isVisible());
-    EXPECT_TRUE(App().ExitRequested());
+    EXPECT_TRUE(Frame().ExitRequested());
     EXPECT_TRUE(sink.messages.empty()) << "a cancelled load said something on the way out";
     EXPECT_FALSE(Doc().IsOpen());
     // The tape is free again.
@@ -53,7 +53,7 @@ TEST_F(CloseDuringLoadTest, AnIdleWindowClosesAtOnce)
     Pump();
     EXPECT_TRUE(Frame().close());
     EXPECT_FALSE(Frame().isVisible());
-    EXPECT_FALSE(App().ExitRequested());
+    EXPECT_FALSE(Frame().ExitRequested());
 }
 
 }  // namespace

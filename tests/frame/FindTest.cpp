@@ -274,7 +274,7 @@ TEST_F(FindTest, SearchGoesOnOnTheNextTape)
     FindWith([](CMyFindDialog& d) { d.Combo()->SetEditText("FOO"); });
     tapebuild::TapePlan plan(tapebuild::Format::Aws);
     plan.BytesBlock(Of("....")).BytesBlock(Of("..FOO"));
-    ASSERT_TRUE(App().OpenDocumentFile(Write(tapebuild::Build(plan), "second.aws")));
+    ASSERT_TRUE(Frame().OpenDocumentFile(Write(tapebuild::Build(plan), "second.aws")));
     Pump();
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_NEXT));
     EXPECT_EQ(List().CurrentRow(), 1);

@@ -74,7 +74,7 @@ TEST_F(ListColumnWidthTest, ColumnsWidenToTheLargestNumbersOfTheTape)
 
     // A small tape afterwards: the columns go back to their first widths.
     const std::string small = Write(TwoDataSets(), "small.aws");
-    ASSERT_TRUE(App().OpenDocumentFile(small));
+    ASSERT_TRUE(Frame().OpenDocumentFile(small));
     for (int column = 0; column < CBlockListing::kColumnCount; ++column)
         EXPECT_EQ(List().columnWidth(column), List().ScaledColumnWidth(column)) << column;
 }
@@ -86,7 +86,7 @@ TEST_F(ListColumnWidthTest, AColumnTheUserSizedKeepsItsWidth)
     EXPECT_TRUE(List().IsUserSized(CBlockListing::colBytes));
     EXPECT_FALSE(List().IsUserSized(CBlockListing::colFile));
     const std::string big = Write(BigNumbers(), "big.aws");
-    ASSERT_TRUE(App().OpenDocumentFile(big));
+    ASSERT_TRUE(Frame().OpenDocumentFile(big));
     EXPECT_EQ(List().columnWidth(CBlockListing::colBytes), 40);
     ExpectEveryCellFits(List(), CBlockListing::colFile);
     ExpectEveryCellFits(List(), CBlockListing::colBlock);

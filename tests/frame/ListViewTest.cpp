@@ -171,7 +171,7 @@ TEST_F(ListViewTest, AFailedOpenLeavesAnEmptyWindowNotTheOldRows)
 {
     ASSERT_TRUE(StartWith(TwoDataSets()));
     const std::string bad = images.filePath("missing.aws").toStdString();
-    EXPECT_FALSE(App().OpenDocumentFile(bad));
+    EXPECT_FALSE(Frame().OpenDocumentFile(bad));
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Error);
     EXPECT_EQ(List().model()->rowCount(), 0);
@@ -184,7 +184,7 @@ TEST_F(ListViewTest, AnEmptyImageGivesAnEmptyListAndAnEnabledWindow)
     ASSERT_TRUE(Start({}));
     const std::string path = images.filePath("empty.aws").toStdString();
     { std::FILE* f = std::fopen(path.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
-    App().OpenDocumentFile(path);
+    Frame().OpenDocumentFile(path);
     EXPECT_EQ(List().model()->rowCount(), 0);
     EXPECT_TRUE(Frame().isEnabled());
 }

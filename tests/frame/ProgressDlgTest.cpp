@@ -212,7 +212,7 @@ TEST_F(ScanCancelTest, CancelDuringTheScanStopsTheOpen)
             }
         }
     });
-    EXPECT_FALSE(App().OpenDocumentFile(path));
+    EXPECT_FALSE(Frame().OpenDocumentFile(path));
     EXPECT_TRUE(sawDialog);
     EXPECT_TRUE(ownerDisabled);
     ASSERT_FALSE(sink.messages.empty());

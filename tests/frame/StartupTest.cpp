@@ -56,8 +56,8 @@ TEST_F(StartupTest, TheProgramExitsNonZeroOnABadCommandLine)
 TEST_F(StartupTest, FirstRunDefaults)
 {
     ASSERT_TRUE(Start({}));
-    EXPECT_EQ(App().Settings().dwMaxBlockSize, 2097152u);
-    EXPECT_EQ(App().Settings().m_nDefTextCP, 20924);
+    EXPECT_EQ(Doc().GetMaxBlockSize(), 2097152u);
+    EXPECT_EQ(Doc().GetEbcdicCodePage(), 20924);
     EXPECT_TRUE(Frame().RecentFiles().isEmpty());
     EXPECT_FALSE(Frame().Action(ID_FILE_MRU_FIRST)->isEnabled());
     EXPECT_EQ(Frame().windowTitle(), "Untitled - Ordavis64");
@@ -71,7 +71,7 @@ TEST_F(StartupTest, SettingsAreKeptAcrossARestart)
     }
     const std::string path = Write(TwoDataSets(), "kept.aws");
     ASSERT_TRUE(Start({path}));
-    EXPECT_EQ(App().Settings().dwMaxBlockSize, 131072u);
+    EXPECT_EQ(Doc().GetMaxBlockSize(), 131072u);
     Frame().Execute(ID_VIEW_TOOLBAR);
     EXPECT_FALSE(Frame().ToolbarShown());
     Frame().resize(640, 430);
@@ -88,7 +88,7 @@ TEST_F(StartupTest, SettingsAreKeptAcrossARestart)
     }
 
     ASSERT_TRUE(Start({}));
-    EXPECT_EQ(App().Settings().m_nDefTextCP, 37);
+    EXPECT_EQ(Doc().GetEbcdicCodePage(), 37);
     EXPECT_FALSE(Frame().ToolbarShown());
     EXPECT_FALSE(Frame().Action(ID_VIEW_TOOLBAR)->isChecked());
     EXPECT_EQ(Frame().size(), size);
@@ -141,12 +141,12 @@ TEST_F(StartupTest, AStoredTextPageThatIsNotEbcdicGivesTheDefaultPage)
     for (const int stored : {1252, 0, 4711, -1}) {
         QSettings().setValue("Settings/DefTextCP", stored);
         ASSERT_TRUE(Start({}));
-        EXPECT_EQ(App().Settings().m_nDefTextCP, 20924) << stored;
+        EXPECT_EQ(Doc().GetEbcdicCodePage(), 20924) << stored;
         Quit();
     }
     QSettings().setValue("Settings/DefTextCP", 1047);
     ASSERT_TRUE(Start({}));
-    EXPECT_EQ(App().Settings().m_nDefTextCP, 1047);
+    EXPECT_EQ(Doc().GetEbcdicCodePage(), 1047);
 }
 
 TEST_F(StartupTest, TheFirstStartOpensAtTwoThirdsOfTheScreenWithAWholeLineOfData)
@@ -217,7 +217,7 @@ TEST_F(StartupTest, TheDecompressionWarningComesAfterTheNewTapesRows)
             current = app.MainFrame()->ListView()->CurrentRow();
             title = app.MainFrame()->windowTitle();
         };
-        EXPECT_TRUE(app.OpenDocumentFile(damagedPath));
+        EXPECT_TRUE(app.MainFrame()->OpenDocumentFile(damagedPath));
         ASSERT_EQ(watcher.texts.size(), 1u);
         EXPECT_EQ(watcher.texts.front(), CBlockListing::kDecompressionWarning);
         EXPECT_EQ(rows, 4);

@@ -361,7 +361,6 @@ TEST_F(DataViewTest, ShowsBlocksOfAGeneratedTape)
 {
     const tapebuild::Image image = SampleTape();
     ASSERT_TRUE(Open(image));
-    EXPECT_EQ(Doc().m_pDataView, &View());
     EXPECT_TRUE(View().IsCommandEnabled(ID_VIEW_ASCII));
 
     View().ShowBlock(image.blocks[0].firstChunk);
