@@ -131,7 +131,7 @@ void CExtractDlg::CreateControls()
     PlaceFromTemplate(m_pRaw, kRawId, 13, 65, 126, 10);
     m_pRecords = new QRadioButton(QStringLiteral("R&ecords, deblocked"), this);
     PlaceFromTemplate(m_pRecords, kRecordsId, 13, 78, 126, 10);
-    m_pText = new QRadioButton(QStringLiteral("Te&xt lines (UTF-8) from code page:"), this);
+    m_pText = new QRadioButton(QStringLiteral("Te&xt lines from code page:"), this);
     PlaceFromTemplate(m_pText, kTextId, 13, 91, 126, 10);
     m_pCodePage = new QComboBox(this);
     for (const CCodePageName& name : kCodePageNames)

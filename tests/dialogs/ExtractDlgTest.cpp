@@ -270,8 +270,9 @@ TEST_F(ExtractDialogTest, ChoicesMapOntoTheOptionsOfTheCommandLine)
         std::string image;
         ASSERT_EQ(ParseExtractArguments(args, expected, image), "");
         EXPECT_EQ(got.choice, expected.choice);
-        if (expected.choice == CExtractRequest::EChoice::Number)
+        if (expected.choice == CExtractRequest::EChoice::Number) {
             EXPECT_EQ(got.fileNumber, expected.fileNumber);
+        }
         EXPECT_EQ(got.dataSet.name, expected.dataSet.name);
         EXPECT_EQ(got.dataSet.k, expected.dataSet.k);
         EXPECT_EQ(got.options.mode, expected.options.mode);
@@ -326,8 +327,12 @@ TEST_F(ExtractDialogTest, EveryControlHasItsBalloonAndF1ItsTopic)
 
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
+    QApplication::processEvents();
+    // The record format is for records and text only.
+    dialog->Radio(CExtractDlg::kRecordsId)->setChecked(true);
     dialog->LreclEdit()->setFocus();
     QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->LreclEdit());
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(dialog->LreclEdit(), &f1);
     dialog->Button(IDHELP)->click();

@@ -110,6 +110,9 @@ TEST_F(ExtractDialogTest, TheWindowWritesWhatTheCommandLineWrites)
 {
     ASSERT_TRUE(StartOn(AllFormats(tb::Format::HetZlib), "tape.het"));
     const std::string folder = TapeFolder();
+    // The window holds its tape exclusively: the program reads a copy.
+    const std::string copy = folder + "/copy.het";
+    std::filesystem::copy_file(TapePath(), copy);
     struct Case {
         const char* why;
         std::int32_t file;
@@ -164,7 +167,7 @@ TEST_F(ExtractDialogTest, TheWindowWritesWhatTheCommandLineWrites)
 
         std::vector<std::string> args = {"--extract"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        args.insert(args.end(), {TapePath(), "-o", cli});
+        args.insert(args.end(), {copy, "-o", cli});
         const CProgramOutcome outcome = RunProgram(ORDAVIS64_PATH, args, images.path().toStdString());
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         const std::string expected = ReadFileBytes(cli);
