@@ -1,65 +1,20 @@
 #include "browser/ExtractCommand.h"
 
-#include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <set>
 
-#include "platform/OutputFile.h"
 #include "tape/OrdavisDoc.h"
-#include "tape/Progress.h"
-#include "utility/CodePage.h"
 
 namespace {
-
-constexpr int kTextCodePages[] = {kCodePage1252, kCodePage037, kCodePage500, kCodePage1047, kCodePage924};
-
-std::optional<std::uint32_t> ParseCount(const std::string& text, std::uint32_t lowest)
-{
-    std::uint32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < lowest)
-        return std::nullopt;
-    return value;
-}
-
-std::string Describe(const CTapeFile& file)
-{
-    std::string text = "file " + std::to_string(file.number);
-    if (!file.dataSetName.empty())
-        text += " (" + file.dataSetName + ")";
-    return text;
-}
-
-std::string Suffix(EExtractMode mode) { return mode == EExtractMode::Text ? ".txt" : ""; }
 
 // Tells the result of one file; true when it succeeded.
 bool Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
 {
     for (const std::string& warning : result.warnings)
-        std::fprintf(err, "Ordavis64: warning: %s: %s\n", Describe(file).c_str(), warning.c_str());
+        std::fprintf(err, "Ordavis64: warning: %s: %s\n", DescribeTapeFile(file).c_str(), warning.c_str());
     if (!result.ok)
-        std::fprintf(err, "Ordavis64: --extract: %s: %s\n", Describe(file).c_str(), result.error.c_str());
+        std::fprintf(err, "Ordavis64: --extract: %s: %s\n", DescribeTapeFile(file).c_str(), result.error.c_str());
     return result.ok;
-}
-
-CExtractResult ExtractOne(COrdavisDoc& doc, const CTapeFile& file, const CExtractOptions& options,
-                          const std::string& output, CProgressFactory& progress)
-{
-    const std::unique_ptr<CProgressJob> job =
-        progress.Open("Extracting: " + (output == "-" ? std::string("standard output") : output));
-    CExtractResult result;
-    if (output == "-") {
-        platform::OutputFile out;
-        out.AttachStandardOutput();
-        result = ExtractData(doc, file, options, out, job.get());
-    } else {
-        result = ExtractToFile(doc, file, options, output, job.get());
-    }
-    if (job)
-        job->DestroyWindow();
-    return result;
 }
 
 }  // namespace
@@ -67,9 +22,7 @@ CExtractResult ExtractOne(COrdavisDoc& doc, const CTapeFile& file, const CExtrac
 std::string ParseExtractArguments(const std::vector<std::string>& args, CExtractRequest& request, std::string& image)
 {
     std::vector<std::string> operands;
-    std::optional<std::string> recfm;
-    std::optional<std::uint32_t> lrecl;
-    std::optional<std::uint32_t> blksize;
+    CExtractHow how;
     bool records = false;
     bool text = false;
     bool optionsEnded = false;
@@ -108,27 +61,26 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
         } else if (arg == "--text") {
             text = true;
             if (inlineValue) {
-                const std::optional<std::uint32_t> page = ParseCount(*inlineValue, 1);
-                if (!page || std::find(std::begin(kTextCodePages), std::end(kTextCodePages), static_cast<int>(*page)) ==
-                                 std::end(kTextCodePages))
+                const std::optional<std::uint32_t> page = ParseExtractCount(*inlineValue);
+                if (!page || !IsExtractTextCodePage(static_cast<int>(*page)))
                     return "--text: the code page must be 1252, 37, 500, 1047 or 924, not \"" + *inlineValue + "\"";
-                request.options.codePage = static_cast<int>(*page);
+                how.codePage = static_cast<int>(*page);
             }
         } else if (arg == "--strip" && !inlineValue) {
-            request.options.stripTrailingBlanks = true;
+            how.stripTrailingBlanks = true;
         } else if (arg == "--keep-going" && !inlineValue) {
-            request.options.keepGoing = true;
+            how.keepGoing = true;
         } else if (arg == "--recfm") {
             if (!value(v))
                 return "--recfm: missing FMT";
-            recfm = v;
+            how.recordFormat = v;
         } else if (arg == "--lrecl" || arg == "--blksize") {
             if (!value(v))
                 return arg + ": missing N";
-            const std::optional<std::uint32_t> n = ParseCount(v, 1);
+            const std::optional<std::uint32_t> n = ParseExtractCount(v);
             if (!n)
                 return arg + ": N must be a number from 1 up, not \"" + v + "\"";
-            (arg == "--lrecl" ? lrecl : blksize) = n;
+            (arg == "--lrecl" ? how.lrecl : how.blksize) = n;
         } else if (arg == "-o" || arg == "--output") {
             if (!value(v) || v.empty())
                 return arg + ": missing OUT";
@@ -153,28 +105,25 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
 
     if (records && text)
         return "--extract: --records and --text exclude each other";
-    request.options.mode = records ? EExtractMode::Records : text ? EExtractMode::Text : EExtractMode::Raw;
-    if (request.options.stripTrailingBlanks && !text)
-        return "--strip: only text lines have trailing blanks to remove (--text)";
-    if (recfm) {
-        if (request.options.mode == EExtractMode::Raw)
-            return "--recfm: raw extraction takes the blocks as they are; add --records or --text";
-        request.options.recordFormat = ParseRecordFormat(*recfm);
-        if (!request.options.recordFormat)
-            return "--recfm: FMT must be F, FB, FBS, V, VB, VBS or U, not \"" + *recfm + "\"";
-        if (request.options.recordFormat->kind == ERecordKind::Fixed && !lrecl)
-            return "--recfm " + *recfm + ": fixed records need --lrecl N";
-        request.options.recordFormat->lrecl = lrecl.value_or(0);
-        request.options.recordFormat->blksize = blksize.value_or(0);
-    } else if (lrecl || blksize) {
-        return std::string(lrecl ? "--lrecl" : "--blksize") + ": give the record format too (--recfm FMT)";
+    how.mode = records ? EExtractMode::Records : text ? EExtractMode::Text : EExtractMode::Raw;
+    switch (ToExtractOptions(how, request.options)) {
+    case EExtractHowFault::None: break;
+    case EExtractHowFault::StripWithoutText: return "--strip: only text lines have trailing blanks to remove (--text)";
+    case EExtractHowFault::FormatWithRaw:
+        return "--recfm: raw extraction takes the blocks as they are; add --records or --text";
+    case EExtractHowFault::UnknownFormat:
+        return "--recfm: FMT must be F, FB, FBS, V, VB, VBS or U, not \"" + *how.recordFormat + "\"";
+    case EExtractHowFault::FixedWithoutLength:
+        return "--recfm " + *how.recordFormat + ": fixed records need --lrecl N";
+    case EExtractHowFault::LengthsWithoutFormat:
+        return std::string(how.lrecl ? "--lrecl" : "--blksize") + ": give the record format too (--recfm FMT)";
     }
 
     const std::size_t wanted = request.choice == CExtractRequest::EChoice::Number ? 2 : 1;
     if (operands.size() != wanted)
         return operands.size() < wanted ? "--extract: missing argument" : "--extract: too many arguments";
     if (request.choice == CExtractRequest::EChoice::Number) {
-        const std::optional<std::uint32_t> n = ParseCount(operands[0], 1);
+        const std::optional<std::uint32_t> n = ParseExtractCount(operands[0]);
         if (!n || *n > INT32_MAX)
             return "--extract: N must be a file number from 1 up, not \"" + operands[0] + "\"";
         request.fileNumber = static_cast<std::int32_t>(*n);
@@ -218,19 +167,12 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         options.codePage = ResolveTextCodePage(options.codePage, files, doc.GetEbcdicCodePage());
 
     if (request.choice != CExtractRequest::EChoice::All) {
-        const CTapeFile* file = request.choice == CExtractRequest::EChoice::Number
-                                    ? files.ByNumber(request.fileNumber)
-                                    : files.ByDataSet(request.dataSet.name, request.dataSet.k);
+        const CTapeFile* file = FindRequestedFile(files, request);
         if (file == nullptr) {
-            if (request.choice == CExtractRequest::EChoice::Number)
-                std::fprintf(err, "Ordavis64: --extract: file %d is not on the tape, which has %d files\n",
-                             static_cast<int>(request.fileNumber), static_cast<int>(files.Files().size()));
-            else
-                std::fprintf(err, "Ordavis64: --extract: the tape has no data set %s#%d\n",
-                             request.dataSet.name.c_str(), request.dataSet.k);
+            std::fprintf(err, "Ordavis64: --extract: %s\n", MissingFileText(files, request).c_str());
             return kExitExtractFailed;
         }
-        return Report(*file, ExtractOne(doc, *file, options, request.output, progress), err) ? 0
+        return Report(*file, ExtractWithProgress(doc, *file, options, request.output, progress), err) ? 0
                                                                                               : kExitExtractFailed;
     }
 
@@ -248,8 +190,8 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         for (int k = 2; used.count(name) != 0; ++k)
             name = OutputFileName(*file, "") + "#" + std::to_string(k);
         used.insert(name);
-        const std::string path = (std::filesystem::path(request.output) / (name + Suffix(options.mode))).string();
-        if (!Report(*file, ExtractOne(doc, *file, options, path, progress), err))
+        const std::string path = (std::filesystem::path(request.output) / (name + ExtractSuffix(options.mode))).string();
+        if (!Report(*file, ExtractWithProgress(doc, *file, options, path, progress), err))
             return kExitExtractFailed;
     }
     return 0;

@@ -12,21 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "tape/Extract.h"
+#include "browser/ExtractRequest.h"
 
 class COrdavisDoc;
 class CProgressFactory;
 
 inline constexpr int kExitExtractFailed = 3;
-
-struct CExtractRequest {
-    enum class EChoice { Number, DataSet, All };
-    EChoice choice = EChoice::Number;
-    std::int32_t fileNumber = 0;
-    CDataSetChoice dataSet;
-    std::string output;  // file, "-" for standard output, or the folder of --all
-    CExtractOptions options;
-};
 
 // Parses the arguments after --extract into request and image; gives the
 // reason when they are bad, else an empty text.

@@ -23,6 +23,7 @@ constexpr CHelpTopic kTopics[] = {
 
     {Menu(ID_FILE_OPEN), "menu-file.html#open"},
     {Menu(ID_FILE_CLOSE_TAPE), "menu-file.html#close"},
+    {Menu(ID_FILE_EXTRACT), "extract.html"},
     {Menu(ID_FILE_MRU_FIRST), "menu-file.html#recent"},
     {Menu(ID_FILE_PAGE_SETUP), "printing.html#pagesetup"},
     {Menu(ID_FILE_PRINT_PREVIEW), "printing.html#preview"},
@@ -72,6 +73,22 @@ constexpr CHelpTopic kTopics[] = {
     {HelpContextId(kTapeSummaryHelpId), "tape-summary.html"},
     {HelpContextId(kGoToHelpId), "goto.html"},
     {HelpContextId(kGoToHelpId, 1030), "goto.html#file"},
+    // F1 on a control of Extract File: the section of the page that tells of it.
+    {HelpContextId(kExtractHelpId), "extract.html"},
+    {HelpContextId(kExtractHelpId, 1051), "extract.html#what"},
+    {HelpContextId(kExtractHelpId, 1052), "extract.html#what"},
+    {HelpContextId(kExtractHelpId, 1053), "extract.html#what"},
+    {HelpContextId(kExtractHelpId, 1055), "extract.html#how"},
+    {HelpContextId(kExtractHelpId, 1056), "extract.html#how"},
+    {HelpContextId(kExtractHelpId, 1057), "extract.html#how"},
+    {HelpContextId(kExtractHelpId, 1058), "extract.html#how"},
+    {HelpContextId(kExtractHelpId, 1059), "extract.html#how"},
+    {HelpContextId(kExtractHelpId, 1062), "extract.html#format"},
+    {HelpContextId(kExtractHelpId, 1064), "extract.html#format"},
+    {HelpContextId(kExtractHelpId, 1066), "extract.html#format"},
+    {HelpContextId(kExtractHelpId, 1068), "extract.html#keepgoing"},
+    {HelpContextId(kExtractHelpId, 1070), "extract.html#output"},
+    {HelpContextId(kExtractHelpId, 1071), "extract.html#output"},
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 #include "browser/HelpWindowTables.h"
 
+#include "browser/CommandIds.h"
 #include "dynamicwnd/HelpTables.h"
 
 namespace {
@@ -34,6 +35,8 @@ constexpr CHelpIdRemap kFrameRemaps[] = {
     {0x00868030, 0x00870000},  // the list's Details... opens Block Details
     {0x0089803B, 459},         // toolbar "hex and text"
     {0x0089803A, 460},         // toolbar "text only"
+    // the list's Extract File... opens the File menu item's topic
+    {C(kListContextMenuHelpId, ID_FILE_EXTRACT), C(kFrameHelpId, ID_FILE_EXTRACT)},
 };
 
 constexpr CHelpString kAboutStrings[] = {
@@ -79,6 +82,58 @@ constexpr CHelpString kGoToStrings[] = {
     {C(kGoToHelpId, 1030), kLabeledFileText},
 };
 constexpr CHelpIdRemap kGoToRemaps[] = {HelpButtonToDialog(kGoToHelpId)};
+
+constexpr const char* kDataSetText =
+    "Extract the data set of this name from a standard labeled tape. Where names repeat, #2, #3 and so on tell "
+    "the later ones apart.\nLabeled Data Set";
+constexpr const char* kRecordFormatText =
+    "How the records are packed into the blocks: F fixed, FB fixed blocked, FBS fixed blocked standard, V variable, "
+    "VB variable blocked, VBS variable blocked spanned, U each block one record. Prefilled from the HDR2 label "
+    "before the file.\nRecord Format";
+constexpr const char* kLreclText =
+    "The record length: the length of every fixed record, or the longest variable record. Fixed records need "
+    "it.\nLRECL";
+constexpr const char* kBlksizeText = "The longest block; may be left empty.\nBLKSIZE";
+constexpr const char* kOutputText =
+    "The file the data is written to. It is written under a temporary name and takes this name only when it is "
+    "complete, so a cancel or an error leaves an existing file as it was.\nOutput File";
+constexpr CHelpString kExtractStrings[] = {
+    {C(kExtractHelpId),
+     "Use the Extract File dialog to write the data of a file of the tape to a file: as raw bytes, as records or "
+     "as text lines.\nExtract File"},
+    {C(kExtractHelpId, 1050), "Use the radio buttons in this area to choose what to extract.\nWhat"},
+    {C(kExtractHelpId, 1051),
+     "Extract the physical file of the current row, as the list numbers files (File: n).\nThis Physical File"},
+    {C(kExtractHelpId, 1052), kDataSetText},
+    {C(kExtractHelpId, 1053), kDataSetText},
+    {C(kExtractHelpId, 1054), "Use the controls in this area to choose how the data is written.\nHow"},
+    {C(kExtractHelpId, 1055),
+     "Write the bytes of the blocks one after another, decompressed, as they are on the tape.\nRaw"},
+    {C(kExtractHelpId, 1056),
+     "Write the records one after another, deblocked by the record format, without descriptor words.\nRecords"},
+    {C(kExtractHelpId, 1057),
+     "Write each record as one line of UTF-8 text, decoded from the code page chosen below.\nText Lines"},
+    {C(kExtractHelpId, 1058),
+     "The code page the records are written in: 1252 for ASCII, or the EBCDIC page 37, 500, 1047 or 924. "
+     "Prefilled from the tape's labels.\nCode Page"},
+    {C(kExtractHelpId, 1059), "Remove the blanks at the end of each text line.\nStrip Trailing Blanks"},
+    {C(kExtractHelpId, 1060), kRecordFormatText},
+    {C(kExtractHelpId, 1061), kRecordFormatText},
+    {C(kExtractHelpId, 1062), kRecordFormatText},
+    {C(kExtractHelpId, 1063), kLreclText},
+    {C(kExtractHelpId, 1064), kLreclText},
+    {C(kExtractHelpId, 1065), kBlksizeText},
+    {C(kExtractHelpId, 1066), kBlksizeText},
+    {C(kExtractHelpId, 1067), "Where the record format shown comes from.\nRecord Format"},
+    {C(kExtractHelpId, 1068),
+     "Take a block that cannot be decompressed as it is stored, with a warning, instead of stopping.\nKeep "
+     "Going"},
+    {C(kExtractHelpId, 1069), kOutputText},
+    {C(kExtractHelpId, 1070), kOutputText},
+    {C(kExtractHelpId, 1071), "Choose the output file in a file dialog.\nBrowse"},
+    {C(kExtractHelpId, 1), "Start the extraction. A progress window follows it; Cancel stops it.\nExtract"},
+};
+constexpr CHelpIdRemap kExtractRemaps[] = {HelpButtonToDialog(kExtractHelpId)};
 
 constexpr const char* kFindWhatText =
     "Type the text or the hex bytes to search for, or choose one of your last searches.\nFind What";
@@ -150,6 +205,7 @@ void RegisterBrowserHelpWindows()
         RegisterHelpWindow({kBlockDetailsHelpId, kBlockDetailsHelpId, kBlockDetailsStrings, kBlockDetailsRemaps});
         RegisterHelpWindow({kTapeSummaryHelpId, kTapeSummaryHelpId, kTapeSummaryStrings, kTapeSummaryRemaps});
         RegisterHelpWindow({kGoToHelpId, kGoToHelpId, kGoToStrings, kGoToRemaps});
+        RegisterHelpWindow({kExtractHelpId, kExtractHelpId, kExtractStrings, kExtractRemaps});
         return true;
     }();
     (void)registered;

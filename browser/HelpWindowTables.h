@@ -11,6 +11,7 @@ inline constexpr std::uint32_t kDisplayFormatHelpId = 133;
 inline constexpr std::uint32_t kBlockDetailsHelpId = 135;
 inline constexpr std::uint32_t kTapeSummaryHelpId = 136;
 inline constexpr std::uint32_t kGoToHelpId = 150;
+inline constexpr std::uint32_t kExtractHelpId = 151;
 
 // Registers the tables of the frame and of every dialog (RegisterHelpWindow).
 // Runs once; later calls do nothing.

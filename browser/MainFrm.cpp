@@ -263,6 +263,11 @@ bool CMainFrame::GoToEnabled() const
     return m_pListView->IsCommandEnabled(ID_GOTO);
 }
 
+bool CMainFrame::ExtractEnabled() const
+{
+    return m_pListView->IsCommandEnabled(ID_FILE_EXTRACT);
+}
+
 bool CMainFrame::FindNextEnabled() const
 {
     return m_pListView->IsCommandEnabled(ID_EDIT_FIND_NEXT);

@@ -126,6 +126,7 @@ public:
     [[nodiscard]] bool FocusInDataView() const;
     [[nodiscard]] bool FocusInListView() const;
     [[nodiscard]] bool GoToEnabled() const;
+    [[nodiscard]] bool ExtractEnabled() const;
     [[nodiscard]] bool FindNextEnabled() const;
 
 protected:

@@ -24,6 +24,7 @@
 #include "browser/BlockListModel.h"
 #include "browser/BlockPrinting.h"
 #include "browser/CommandIds.h"
+#include "browser/ExtractFileCommand.h"
 #include "browser/GoToDlg.h"
 #include "browser/ListFind.h"
 #include "browser/LocalNames.h"
@@ -172,6 +173,7 @@ bool CMyListView::IsCommandEnabled(int id) const
     case ID_GOTO:
         return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_listing.LabeledFiles().Size() > 0;
     case ID_EDIT_FIND: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
+    case ID_FILE_EXTRACT: return m_pDoc != nullptr && ExtractFileOfRow(m_listing, m_nCurRow) > 0;
     case ID_EDIT_FIND_NEXT:
     case ID_EDIT_FIND_PREVIOUS: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pFind->HasFindText();
     case ID_FILE_PAGE_SETUP: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
@@ -195,6 +197,7 @@ bool CMyListView::HandleCommand(int id)
     case ID_BLOCK_DETAILS: OnBlockDetails(); return true;
     case ID_TAPE_SUMMARY: OnTapeSummary(); return true;
     case ID_GOTO: OnGoTo(); return true;
+    case ID_FILE_EXTRACT: OnExtractFile(); return true;
     case ID_EDIT_FIND: m_pFind->OnFind(); return true;
     case ID_EDIT_FIND_NEXT: m_pFind->OnFindNext(); return true;
     case ID_EDIT_FIND_PREVIOUS: m_pFind->OnFindPrevious(); return true;
@@ -355,8 +358,20 @@ void CMyListView::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     QAction* details = menu.addAction(QStringLiteral("&Details..."));
     details->setData(ID_BLOCK_DETAILS);
-    if (menu.exec(event->globalPos()) == details)
+    QAction* extract = menu.addAction(QStringLiteral("E&xtract File..."));
+    extract->setData(ID_FILE_EXTRACT);
+    extract->setEnabled(IsCommandEnabled(ID_FILE_EXTRACT));
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == details)
         OnBlockDetails();
+    else if (chosen == extract)
+        OnExtractFile();
+}
+
+void CMyListView::OnExtractFile()
+{
+    if (IsCommandEnabled(ID_FILE_EXTRACT))
+        CExtractFileCommand(*m_pDoc, m_pDoc->GetMessageSink()).Run(this, ExtractFileOfRow(m_listing, m_nCurRow));
 }
 
 void CMyListView::mouseDoubleClickEvent(QMouseEvent* event)

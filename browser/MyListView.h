@@ -108,6 +108,8 @@ public:
     void ShowBlockDetails(int chunk);
     // The Tape Summary report of the open tape.
     void OnTapeSummary();
+    // Extract File: the dialog for the file of the current row, then the extraction.
+    void OnExtractFile();
     // Go To: the dialog of labeled files, then the jump.
     void OnGoTo();
     // Jumps to the first block of the data file of labeled file index: the
