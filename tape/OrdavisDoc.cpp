@@ -164,6 +164,7 @@ void COrdavisDoc::DeleteContents()
     m_sizeCache.Clear();
     m_nInflatedBytes = 0;
     m_nInflations = 0;
+    m_nTakenAhead = 0;
 }
 
 void COrdavisDoc::AbandonOpen(platform::ErrorCode code)
@@ -486,6 +487,7 @@ bool COrdavisDoc::Inflate(std::int32_t chunk, const CStoredBlock& block, bool ne
         ahead = m_pParallelInflate->Take(chunk, DecompressMethod(block), m_pReadBuf.get(), block.length, needBytes);
     bool ok = false;
     if (ahead) {
+        ++m_nTakenAhead;
         ok = ahead->ok;
         produced = ahead->size;
         if (ahead->data != nullptr)

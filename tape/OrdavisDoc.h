@@ -142,6 +142,8 @@ public:
     // their number. Passes poll Cancel by this work.
     [[nodiscard]] std::uint64_t InflatedBytes() const { return m_nInflatedBytes; }
     [[nodiscard]] std::uint64_t InflationCount() const { return m_nInflations; }
+    // How many of those inflations threads did ahead (CParallelInflate).
+    [[nodiscard]] std::uint64_t InflationsTakenAhead() const { return m_nTakenAhead; }
     // While set, the blocks this document inflates are taken from ahead's
     // results where it has them (CParallelInflate sets and clears it).
     void SetParallelInflate(CParallelInflate* ahead) { m_pParallelInflate = ahead; }
@@ -256,6 +258,7 @@ private:
     CInflatedSizeCache m_sizeCache;
     std::uint64_t m_nInflatedBytes = 0;
     std::uint64_t m_nInflations = 0;
+    std::uint64_t m_nTakenAhead = 0;
     int m_nInflateThreads = 0;
     CParallelInflate* m_pParallelInflate = nullptr;  // not owned
     CChunkIndex m_arrChunks;

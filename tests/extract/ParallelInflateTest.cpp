@@ -38,6 +38,8 @@ struct Outcome {
     bool damaged = false;
     std::uint64_t inflations = 0;
     std::uint64_t inflatedBytes = 0;
+    std::uint64_t listedAhead = 0;     // inflations of the listing pass that threads did
+    std::uint64_t extractedAhead = 0;  // and of the extractions
     std::vector<std::string> extracted;  // per file and mode: outcome, then the bytes
 };
 
@@ -92,6 +94,7 @@ Outcome ListAndExtract(const std::string& path, const std::string& outDir, int t
     outcome.damaged = doc.HasErrors();
     outcome.inflations = doc.InflationCount();
     outcome.inflatedBytes = doc.InflatedBytes();
+    outcome.listedAhead = doc.InflationsTakenAhead();
 
     CTapeFiles files;
     files.Read(doc);
@@ -110,6 +113,7 @@ Outcome ListAndExtract(const std::string& path, const std::string& outDir, int t
         }
     }
     std::filesystem::remove(out);
+    outcome.extractedAhead = doc.InflationsTakenAhead() - outcome.listedAhead;
     return outcome;
 }
 
@@ -187,6 +191,7 @@ TEST_P(ParallelInflateTest, EveryThreadCountGivesWhatOneThreadGives)
     ASSERT_GT(one.rows.size(), 1000u);
     EXPECT_TRUE(one.damaged);
     ASSERT_FALSE(one.messages.empty());
+    EXPECT_EQ(one.listedAhead + one.extractedAhead, 0u);
     for (const int threads : {2, 3, 8}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         const Outcome many = ListAndExtract(path, dir.Path(""), threads);
@@ -196,6 +201,9 @@ TEST_P(ParallelInflateTest, EveryThreadCountGivesWhatOneThreadGives)
         EXPECT_EQ(many.damaged, one.damaged);
         EXPECT_EQ(many.inflations, one.inflations);
         EXPECT_EQ(many.inflatedBytes, one.inflatedBytes);
+        // The threads did the inflating, all but a few blocks.
+        EXPECT_GT(many.listedAhead, one.inflations * 9 / 10);
+        EXPECT_GT(many.extractedAhead, 1000u);
         ASSERT_EQ(many.extracted.size(), one.extracted.size());
         for (std::size_t i = 0; i < one.extracted.size(); i += 2) {
             EXPECT_EQ(many.extracted[i], one.extracted[i]);
