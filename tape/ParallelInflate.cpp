@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "tape/AWS.h"
 #include "tape/InflatedSizeCache.h"
@@ -119,6 +120,7 @@ void Ensure(std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& capacity, std:
     if (capacity >= size)
         return;
     buffer.reset();
+    capacity = 0;
     buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     capacity = size;
 }
@@ -315,6 +317,16 @@ void CParallelInflate::WorkerLoop()
 }
 
 void CParallelInflate::Process(Batch& batch, Worker& worker)
+{
+    try {
+        ReadAndInflate(batch, worker);
+    } catch (const std::bad_alloc&) {
+        // The blocks it did not get to are left to the document, which
+        // meets the shortage of memory itself if it is still there.
+    }
+}
+
+void CParallelInflate::ReadAndInflate(Batch& batch, Worker& worker)
 {
     // The whole stretch in one read; the headers and any plain blocks
     // between the compressed ones come along, which costs less than a read

@@ -84,8 +84,10 @@ private:
     // Cuts the next batch from the index at the walk's place; false when the
     // walk found no compressed block this time.
     bool BuildBatch(Batch& batch);
-    // Reads the batch's stretch of the image and inflates its blocks.
+    // Reads the batch's stretch of the image and inflates its blocks; the
+    // blocks it cannot get to for want of memory stay undone.
     void Process(Batch& batch, Worker& worker);
+    void ReadAndInflate(Batch& batch, Worker& worker);
     void Inflate(Batch& batch, Worker& worker);
     void WorkerLoop();
     [[nodiscard]] Batch* FirstQueued() const;
