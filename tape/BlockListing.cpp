@@ -9,6 +9,7 @@
 #include "tape/AWS.h"
 #include "tape/FKT.h"
 #include "tape/OrdavisDoc.h"
+#include "tape/ParallelInflate.h"
 #include "utility/StringPrintf.h"
 
 namespace {
@@ -182,6 +183,10 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
     std::int32_t nextException = index.NextExceptionFrom(0);
 
     const bool everyBlock = measure == EMeasure::EveryBlock;
+    // Compressed blocks inflate on every core ahead of the pass, which takes
+    // their results in tape order.
+    std::unique_ptr<CParallelInflate> ahead =
+        everyBlock ? CParallelInflate::Start(doc, CParallelInflate::EKeep::Sizes, 0, count) : nullptr;
     PollSchedule poll(count);
     std::uint64_t inflatedAtPoll = doc.InflatedBytes();
     for (std::int32_t j = 0; j < count; ++j) {
@@ -288,6 +293,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
         record.m_nBlockBytes += size;
     }
 
+    ahead.reset();  // its threads stop now, also after Cancel
     if (!lastWasTapeMark && everyBlock)
         doc.SetFileStats(physicalFile, record);
     if (progress)

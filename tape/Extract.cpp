@@ -9,6 +9,7 @@
 #include "platform/OutputFile.h"
 #include "tape/Deblocker.h"
 #include "tape/OrdavisDoc.h"
+#include "tape/ParallelInflate.h"
 #include "tape/Progress.h"
 #include "tape/TextLines.h"
 #include "utility/CodePage.h"
@@ -181,6 +182,10 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
         return result;
     };
 
+    // Compressed blocks inflate on every core ahead of the extraction, which
+    // takes their bytes in tape order.
+    const std::unique_ptr<CParallelInflate> ahead =
+        CParallelInflate::Start(doc, CParallelInflate::EKeep::Bytes, file.firstChunk, file.endChunk);
     if (progress)
         progress->SetBounds(0, file.endChunk - file.firstChunk);
     std::uint32_t blocksSincePoll = 0;

@@ -12,6 +12,7 @@
 #include "tape/AWS.h"
 #include "tape/ChunkWalker.h"
 #include "tape/FKT.h"
+#include "tape/ParallelInflate.h"
 #include "tape/ScanAhead.h"
 #include "utility/Decompress.h"
 #include "utility/ErrorText.h"
@@ -77,7 +78,8 @@ COrdavisDoc::COrdavisDoc(const COrdavisSettings& settings, CMessageSink& sink, C
       m_pProgressFactory(progress),
       m_dwMaxBlockSize(settings.dwMaxBlockSize),
       m_nDefTextCP(settings.m_nDefTextCP),
-      m_nAsciiCP(settings.m_nAsciiCP)
+      m_nAsciiCP(settings.m_nAsciiCP),
+      m_nInflateThreads(settings.nInflateThreads)
 {
     AllocateBuffers(settings.dwMaxBlockSize);
     for (int slot = 0; slot < kChunkSlots; ++slot) {
@@ -157,6 +159,7 @@ void COrdavisDoc::DeleteContents()
     m_sizeCache.Clear();
     m_nInflatedBytes = 0;
     m_nInflations = 0;
+    m_nTakenAhead = 0;
 }
 
 void COrdavisDoc::AbandonOpen(platform::ErrorCode code)
@@ -466,11 +469,26 @@ bool COrdavisDoc::CanDecompress(const CStoredBlock& block)
     return false;
 }
 
-bool COrdavisDoc::Inflate(const CStoredBlock& block, std::uint32_t& produced)
+bool COrdavisDoc::Inflate(std::int32_t chunk, const CStoredBlock& block, bool needBytes, std::uint32_t& produced,
+                          const std::uint8_t*& data)
 {
     produced = m_dwMaxBlockSize;
+    data = m_pInflateBuf.get();
     ++m_nInflations;
-    if (!Decompress(m_pInflateBuf.get(), &produced, m_pReadBuf.get(), block.length, DecompressMethod(block))) {
+    std::optional<CParallelInflate::CResult> ahead;
+    if (m_pParallelInflate != nullptr)
+        ahead = m_pParallelInflate->Take(chunk, DecompressMethod(block), m_pReadBuf.get(), block.length, needBytes);
+    bool ok = false;
+    if (ahead) {
+        ++m_nTakenAhead;
+        ok = ahead->ok;
+        produced = ahead->size;
+        if (ahead->data != nullptr)
+            data = ahead->data;
+    } else {
+        ok = Decompress(m_pInflateBuf.get(), &produced, m_pReadBuf.get(), block.length, DecompressMethod(block));
+    }
+    if (!ok) {
         // However far it got, the work was done: count it as a full buffer.
         m_nInflatedBytes += m_dwMaxBlockSize;
         produced = 0;
@@ -503,10 +521,11 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
     raw = m_pReadBuf.get();
     rawLen = block.length;
     std::uint32_t produced = 0;
-    if (!CanDecompress(block) || !Inflate(block, produced))
+    const std::uint8_t* inflated = nullptr;
+    if (!CanDecompress(block) || !Inflate(chunk, block, true, produced, inflated))
         return false;
     // A short read does not change the result: the decompression decides.
-    data = m_pInflateBuf.get();
+    data = inflated;
     dataLen = produced;
     return true;
 }
@@ -537,7 +556,8 @@ COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
         size.size = known->size;
         return size;
     }
-    size.ok = Inflate(block, size.size);
+    const std::uint8_t* inflated = nullptr;
+    size.ok = Inflate(chunk, block, false, size.size, inflated);
     // Worth keeping where inflating costs much more than comparing the
     // stored bytes: blocks that grow manyfold, and failures, whose cost is
     // unknown.

@@ -25,6 +25,7 @@
 #include "tape/TapeScan.h"
 #include "utility/Decompress.h"
 
+class CParallelInflate;
 class CScanAhead;
 
 // The program-wide settings the document starts with, read once at start-up.
@@ -37,6 +38,7 @@ struct COrdavisSettings {
     std::uint32_t dwMaxBlockSize = kDefaultMaxBlockSize;  // block buffer size and largest block
     int m_nDefTextCP = 20924;                             // EBCDIC code page of text and labels
     int m_nAsciiCP = 0;                                   // ASCII side: the system's ANSI page
+    int nInflateThreads = 0;  // threads that inflate compressed blocks; 0: InflateThreadCount's choice
 };
 
 class COrdavisDoc {
@@ -120,7 +122,8 @@ public:
     // decompressing it where needed. raw/rawLen: the stored bytes of a
     // compressed block (else null, 0); data/dataLen: the block's bytes (else
     // null, 0; on a failed read the bytes read so far). The pointers point
-    // into the document's two buffers and stay valid until the next call.
+    // into the document's two buffers (or, during a pass that inflates on
+    // every core, into its results) and stay valid until the next call.
     bool GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen, const std::uint8_t*& data,
                       std::uint32_t& dataLen);
 
@@ -140,8 +143,15 @@ public:
     // their number. Passes poll Cancel by this work.
     [[nodiscard]] std::uint64_t InflatedBytes() const { return m_nInflatedBytes; }
     [[nodiscard]] std::uint64_t InflationCount() const { return m_nInflations; }
+    // How many of those inflations threads did ahead (CParallelInflate).
+    [[nodiscard]] std::uint64_t InflationsTakenAhead() const { return m_nTakenAhead; }
+    // While set, the blocks this document inflates are taken from ahead's
+    // results where it has them (CParallelInflate sets and clears it).
+    void SetParallelInflate(CParallelInflate* ahead) { m_pParallelInflate = ahead; }
+    [[nodiscard]] int GetInflateThreads() const { return m_nInflateThreads; }
     // Reads count bytes of the image at offset as they lie, for walks that
-    // take many small blocks at once; got tells how many there were.
+    // take many small blocks at once; got tells how many there were. Safe
+    // from several threads at once while the image stays open.
     [[nodiscard]] bool ReadImage(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got)
     {
         return m_hFile.ReadAt(offset, out, count, got);
@@ -214,9 +224,11 @@ private:
     // Whether the compressed block can be inflated here; when not, tells the
     // user once per image.
     [[nodiscard]] bool CanDecompress(const CStoredBlock& block);
-    // Inflates the stored block into m_pInflateBuf; a failure marks the
-    // document damaged and gives produced 0.
-    [[nodiscard]] bool Inflate(const CStoredBlock& block, std::uint32_t& produced);
+    // Inflates the stored block of chunk into m_pInflateBuf, or takes what
+    // m_pParallelInflate made of it (data: where the bytes are, when
+    // needBytes); a failure marks the document damaged and gives produced 0.
+    [[nodiscard]] bool Inflate(std::int32_t chunk, const CStoredBlock& block, bool needBytes, std::uint32_t& produced,
+                               const std::uint8_t*& data);
     // Reads block data at offset: small reads are served from a window of
     // the image read in one go, so that walking many small compressed blocks
     // does not cost a system call each; large ones go straight to the file.
@@ -259,6 +271,9 @@ private:
     CInflatedSizeCache m_sizeCache;
     std::uint64_t m_nInflatedBytes = 0;
     std::uint64_t m_nInflations = 0;
+    std::uint64_t m_nTakenAhead = 0;
+    int m_nInflateThreads = 0;
+    CParallelInflate* m_pParallelInflate = nullptr;  // not owned
     CChunkIndex m_arrChunks;
     CFileStatsTable m_arrFileStats;
 

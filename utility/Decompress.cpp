@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 // zlib.h and bzlib.h are used for their types and constants only; the entry
 // points come from dlsym, so the program links against neither library.
@@ -74,41 +75,98 @@ private:
     void* m_handle = nullptr;
 };
 
-// zlib with one inflate stream kept for the life of the library, reset for
-// every block, so that a block costs no allocation of zlib's window.
+// Named apart from zlib's own, some of which are macros.
+struct ZlibEntryPoints {
+    InflateInitFn init = nullptr;
+    InflateFn run = nullptr;
+    InflateResetFn reset = nullptr;
+    InflateEndFn end = nullptr;
+};
+
+// One inflate stream kept for as long as its owner lives, reset for every
+// block, so that a block costs no allocation of zlib's window.
+class ZlibStream {
+public:
+    ZlibStream() = default;
+    ~ZlibStream() { End(); }
+    ZlibStream(const ZlibStream&) = delete;
+    ZlibStream& operator=(const ZlibStream&) = delete;
+
+    [[nodiscard]] bool IsReady() const { return m_ready; }
+    // Sets the stream up with the library's entry points; gives zlib's code.
+    int Begin(const ZlibEntryPoints& entry)
+    {
+        End();
+        m_entry = entry;
+        m_stream = z_stream{};
+        const int rc = m_entry.init(&m_stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
+        m_ready = rc == Z_OK;
+        return rc;
+    }
+    void End()
+    {
+        if (m_ready)
+            m_entry.end(&m_stream);
+        m_ready = false;
+    }
+
+    [[nodiscard]] bool Inflate(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen,
+                               int& rc)
+    {
+        rc = m_entry.reset(&m_stream);
+        if (rc != Z_OK)
+            return false;
+        // zlib refuses a null output pointer even with no room behind it.
+        Bytef noRoom = 0;
+        m_stream.next_in = const_cast<Bytef*>(src);
+        m_stream.avail_in = srcLen;
+        m_stream.next_out = dst != nullptr ? dst : &noRoom;
+        m_stream.avail_out = dst != nullptr ? *dstLen : 0;
+        // Z_FINISH with the whole block at hand: anything short of the end
+        // of the stream (no room left, input cut short, bad data) is a failure.
+        rc = m_entry.run(&m_stream, Z_FINISH);
+        if (rc != Z_STREAM_END)
+            return false;
+        *dstLen = static_cast<std::uint32_t>(m_stream.total_out);
+        return true;
+    }
+
+private:
+    ZlibEntryPoints m_entry;
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+// The zlib library and the stream Decompress shares under the lock.
 class Zlib {
 public:
     ~Zlib() { Unload(); }
 
     [[nodiscard]] bool Load()
     {
-        if (m_ready)
+        if (m_shared.IsReady())
             return true;
         if (!m_library.Open(m_name))
             return false;
-        m_inflateInit = m_library.Symbol<InflateInitFn>("inflateInit_");
-        m_inflate = m_library.Symbol<InflateFn>("inflate");
-        m_inflateReset = m_library.Symbol<InflateResetFn>("inflateReset");
-        m_inflateEnd = m_library.Symbol<InflateEndFn>("inflateEnd");
-        if (m_inflateInit == nullptr || m_inflate == nullptr || m_inflateReset == nullptr || m_inflateEnd == nullptr) {
+        m_entry.init = m_library.Symbol<InflateInitFn>("inflateInit_");
+        m_entry.run = m_library.Symbol<InflateFn>("inflate");
+        m_entry.reset = m_library.Symbol<InflateResetFn>("inflateReset");
+        m_entry.end = m_library.Symbol<InflateEndFn>("inflateEnd");
+        if (m_entry.init == nullptr || m_entry.run == nullptr || m_entry.reset == nullptr || m_entry.end == nullptr) {
             m_library.Close();
             return false;
         }
-        m_stream = z_stream{};
-        g_nCompressDecompressRC = m_inflateInit(&m_stream, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
-        if (g_nCompressDecompressRC != Z_OK) {
+        g_nCompressDecompressRC = m_shared.Begin(m_entry);
+        if (!m_shared.IsReady()) {
             m_library.Close();
             return false;
         }
-        m_ready = true;
         return true;
     }
 
     void Unload()
     {
-        if (m_ready)
-            m_inflateEnd(&m_stream);
-        m_ready = false;
+        m_shared.End();
         m_library.Close();
     }
 
@@ -119,37 +177,32 @@ public:
     }
     [[nodiscard]] const std::string& Name() const { return m_name; }
     [[nodiscard]] const SharedLibrary& Library() const { return m_library; }
+    [[nodiscard]] const ZlibEntryPoints& EntryPoints() const { return m_entry; }
 
     [[nodiscard]] bool Inflate(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen)
     {
-        g_nCompressDecompressRC = m_inflateReset(&m_stream);
-        if (g_nCompressDecompressRC != Z_OK)
-            return false;
-        // zlib refuses a null output pointer even with no room behind it.
-        Bytef noRoom = 0;
-        m_stream.next_in = const_cast<Bytef*>(src);
-        m_stream.avail_in = srcLen;
-        m_stream.next_out = dst != nullptr ? dst : &noRoom;
-        m_stream.avail_out = dst != nullptr ? *dstLen : 0;
-        // Z_FINISH with the whole block at hand: anything short of the end
-        // of the stream (no room left, input cut short, bad data) is a failure.
-        g_nCompressDecompressRC = m_inflate(&m_stream, Z_FINISH);
-        if (g_nCompressDecompressRC != Z_STREAM_END)
-            return false;
-        *dstLen = static_cast<std::uint32_t>(m_stream.total_out);
-        return true;
+        return m_shared.Inflate(dst, dstLen, src, srcLen, g_nCompressDecompressRC);
     }
 
 private:
     std::string m_name = "libz.so.1";
     SharedLibrary m_library;
-    bool m_ready = false;
-    z_stream m_stream{};
-    InflateInitFn m_inflateInit = nullptr;
-    InflateFn m_inflate = nullptr;
-    InflateResetFn m_inflateReset = nullptr;
-    InflateEndFn m_inflateEnd = nullptr;
+    ZlibEntryPoints m_entry;
+    ZlibStream m_shared;
 };
+
+// bzip2's one-call decompression keeps no state between calls.
+int Bzip2Decompress(BuffToBuffDecompressFn decompress, std::uint8_t* dst, std::uint32_t* dstLen,
+                    const std::uint8_t* src, std::uint32_t srcLen)
+{
+    char noRoom = 0;
+    unsigned int produced = dst != nullptr ? *dstLen : 0;
+    const int rc = decompress(dst != nullptr ? reinterpret_cast<char*>(dst) : &noRoom, &produced,
+                              const_cast<char*>(reinterpret_cast<const char*>(src)), srcLen, 0, 0);
+    if (rc == BZ_OK)
+        *dstLen = produced;
+    return rc;
+}
 
 class Bzip2 {
 public:
@@ -174,17 +227,12 @@ public:
     [[nodiscard]] const std::string& Name() const { return m_name; }
     [[nodiscard]] const SharedLibrary& Library() const { return m_library; }
 
+    [[nodiscard]] BuffToBuffDecompressFn EntryPoint() const { return m_decompress; }
+
     [[nodiscard]] bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen)
     {
-        char noRoom = 0;
-        unsigned int produced = dst != nullptr ? *dstLen : 0;
-        g_nCompressDecompressRC =
-            m_decompress(dst != nullptr ? reinterpret_cast<char*>(dst) : &noRoom, &produced,
-                         const_cast<char*>(reinterpret_cast<const char*>(src)), srcLen, 0, 0);
-        if (g_nCompressDecompressRC != BZ_OK)
-            return false;
-        *dstLen = produced;
-        return true;
+        g_nCompressDecompressRC = Bzip2Decompress(m_decompress, dst, dstLen, src, srcLen);
+        return g_nCompressDecompressRC == BZ_OK;
     }
 
 private:
@@ -276,6 +324,48 @@ bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* sr
     switch (method) {
     case kDecompressZlib: return libs.zlib.Load() && libs.zlib.Inflate(dst, dstLen, src, srcLen);
     case kDecompressBzip2: return libs.bzip2.Load() && libs.bzip2.Decompress(dst, dstLen, src, srcLen);
+    default: return false;
+    }
+}
+
+struct CDecompressor::Impl {
+    ZlibStream zlib;
+    BuffToBuffDecompressFn bzip2 = nullptr;
+};
+
+CDecompressor::CDecompressor() : m_impl(std::make_unique<Impl>()) {}
+
+CDecompressor::~CDecompressor() = default;
+
+bool CDecompressor::Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen,
+                               int method)
+{
+    if (dstLen == nullptr || (src == nullptr && srcLen != 0))
+        return false;
+    Impl& impl = *m_impl;
+    switch (method) {
+    case kDecompressZlib:
+        if (!impl.zlib.IsReady()) {
+            // The lock only guards the loading; the stream is this object's own.
+            auto& libs = Libs();
+            std::lock_guard lock(libs.mutex);
+            if (!libs.zlib.Load())
+                return false;
+            m_nLastCode = impl.zlib.Begin(libs.zlib.EntryPoints());
+            if (!impl.zlib.IsReady())
+                return false;
+        }
+        return impl.zlib.Inflate(dst, dstLen, src, srcLen, m_nLastCode);
+    case kDecompressBzip2:
+        if (impl.bzip2 == nullptr) {
+            auto& libs = Libs();
+            std::lock_guard lock(libs.mutex);
+            if (!libs.bzip2.Load())
+                return false;
+            impl.bzip2 = libs.bzip2.EntryPoint();
+        }
+        m_nLastCode = Bzip2Decompress(impl.bzip2, dst, dstLen, src, srcLen);
+        return m_nLastCode == BZ_OK;
     default: return false;
     }
 }

@@ -3,6 +3,7 @@
 // without them still runs and says which library it could not find.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 inline constexpr int kDecompressZlib = 1;
@@ -37,5 +38,28 @@ void SetBzip2LibraryName(const std::string& name);
 [[nodiscard]] bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src, std::uint32_t srcLen,
                               int method);
 
-// The return code of the last zlib or bzip2 call.
+// A decompressor of one thread's own: its own zlib stream and no lock while
+// it works, so that several threads can inflate blocks at once, each with
+// its own object. Uses the libraries Decompress loads; the library name
+// setters must not run while one exists.
+class CDecompressor {
+public:
+    CDecompressor();
+    ~CDecompressor();
+    CDecompressor(const CDecompressor&) = delete;
+    CDecompressor& operator=(const CDecompressor&) = delete;
+
+    // As Decompress.
+    [[nodiscard]] bool Decompress(std::uint8_t* dst, std::uint32_t* dstLen, const std::uint8_t* src,
+                                  std::uint32_t srcLen, int method);
+    // The return code of this object's last zlib or bzip2 call.
+    [[nodiscard]] int LastCode() const { return m_nLastCode; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    int m_nLastCode = 0;
+};
+
+// The return code of the last zlib or bzip2 call of Decompress.
 extern int g_nCompressDecompressRC;

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/fixer/BenchImages.h"
-#include "bench/fixer/ChildRun.h"
+#include "bench/common/BenchImages.h"
+#include "bench/common/ChildRun.h"
 #include "platform/File.h"
 #include "tape/ChunkWalker.h"
 #include "tests/builder/TapeWriter.h"

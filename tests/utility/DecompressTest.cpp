@@ -5,7 +5,10 @@
 #include <bzlib.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,6 +108,44 @@ TEST_P(DecompressMethod, CorruptOrTruncatedDataFails)
     const Bytes garbage(64, 0xA5);
     len = static_cast<std::uint32_t>(out.size());
     EXPECT_FALSE(Decompress(out.data(), &len, garbage.data(), static_cast<std::uint32_t>(garbage.size()), GetParam()));
+}
+
+// Threads that each own a decompressor inflate at once and get what one
+// thread gets, good blocks and bad alike.
+TEST_P(DecompressMethod, ThreadsWithDecompressorsOfTheirOwnGiveWhatOneThreadGives)
+{
+    const Bytes block = SampleBlock(4096);
+    const Bytes packed = Compress(block, GetParam());
+    Bytes corrupt = packed;
+    for (std::size_t i = packed.size() / 3; i < packed.size() / 3 + 8; ++i)
+        corrupt[i] ^= 0x5A;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::atomic<int> good{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            CDecompressor decompressor;
+            Bytes out(8192);
+            for (int round = 0; round < kRounds; ++round) {
+                std::uint32_t len = static_cast<std::uint32_t>(out.size());
+                if (decompressor.Decompress(out.data(), &len, packed.data(), static_cast<std::uint32_t>(packed.size()),
+                                            GetParam()) &&
+                    len == block.size() && std::equal(block.begin(), block.end(), out.begin()))
+                    ++good;
+                len = static_cast<std::uint32_t>(out.size());
+                if (!decompressor.Decompress(out.data(), &len, corrupt.data(),
+                                             static_cast<std::uint32_t>(corrupt.size()), GetParam()) &&
+                    decompressor.LastCode() != 0)
+                    ++refused;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(good, kThreads * kRounds);
+    EXPECT_EQ(refused, kThreads * kRounds);
 }
 
 TEST_P(DecompressMethod, EmptyInputFails)
