@@ -139,10 +139,10 @@ namespace {
 // The printer builds each page's text in a buffer that grows by small steps
 // and goes when the page is done; with the heap's usual top pad every page
 // takes its memory from the system and gives it back, and the page faults
-// cost more than the page (a 2 MiB block printed to PDF: 7.6 s against
-// 2.2 s with the pad, under load). While pages are printed the heap keeps
-// some megabytes in hand; afterwards the usual pad is back and the rest
-// goes back to the system.
+// cost more than the page (a block of 256 KiB to PDF on a busy machine:
+// 7.6 s without the pad, 2.2 s with it). While pages are printed the heap
+// keeps some megabytes in hand; afterwards the usual pad is back and the
+// rest goes back to the system.
 class CPrintHeapPad {
 public:
     CPrintHeapPad() { mallopt(M_TOP_PAD, kPad); }

@@ -3,10 +3,11 @@
 // (`cat IMAGE`):
 //   - Ordavis64 --dump and Ordavis64 --print --pdf as a user runs them, wall
 //     and processor time;
-//   - in this process: the dump text, one page to PDF (the cost of a page
-//     times the pages is what every page should come to), every page to
-//     PDF, and the Print Preview dialog of all its pages up to its first
-//     paint, with the number of pages it drew, against drawing one page.
+//   - in this process, wall and processor time: the dump text, the first
+//     pages to PDF (scaled to the whole block, what every page should come
+//     to), every page to PDF, and the Print Preview dialog of all its pages
+//     up to its first paint, with the number of pages it drew, against
+//     drawing one page.
 //
 //   print_bench ORDAVIS64 [WORK_DIR]
 //
@@ -20,7 +21,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@ namespace {
 
 constexpr std::size_t kBlockSize = 2 * 1024 * 1024;
 constexpr double kLongRun = 5.0;  // seconds after which one run is enough
+constexpr std::int64_t kFirstPages = 50;
 
 CChildMeasure Best(const std::vector<std::string>& argv)
 {
@@ -53,11 +57,33 @@ CChildMeasure Best(const std::vector<std::string>& argv)
     return best;
 }
 
-double Seconds(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e9; }
+// Wall and processor time since it started.
+class CClock {
+public:
+    CClock() { Restart(); }
+    void Restart()
+    {
+        m_wall.start();
+        m_cpu = std::clock();
+    }
+    [[nodiscard]] double Wall() const { return static_cast<double>(m_wall.nsecsElapsed()) / 1e9; }
+    [[nodiscard]] double Cpu() const { return static_cast<double>(std::clock() - m_cpu) / CLOCKS_PER_SEC; }
 
-void Row(const char* what, double seconds, double reference, const char* against)
+private:
+    QElapsedTimer m_wall;
+    std::clock_t m_cpu = 0;
+};
+
+struct CTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+CTimes Took(const CClock& clock) { return {clock.Wall(), clock.Cpu()}; }
+
+void Row(const char* what, const CTimes& t, double reference, const char* against)
 {
-    std::printf("%-44s %9.3f s  %8.1f x %s\n", what, seconds, seconds / reference, against);
+    std::printf("%-44s %9.3f s  %8.1f x %-26s (processor %.3f s)\n", what, t.wall, t.wall / reference, against, t.cpu);
 }
 
 void ChildRow(const char* what, const CChildMeasure& m, double cat)
@@ -86,6 +112,8 @@ int main(int argc, char** argv)
                                 : QString());
     const std::string dir = temp.path().toStdString();
     const std::string image = dir + "/big.aws";
+    // The commands run with the default settings, not this machine's.
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::vector<std::uint8_t> block(kBlockSize);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
@@ -108,53 +136,53 @@ int main(int argc, char** argv)
     job.pathName = image;
     job.infoLine = "File: 1   Block: 1    Comp: none    Len: 2,097,152 bytes   (200000 hex)";
     job.bytes = block;
-    QElapsedTimer timer;
-    timer.start();
+    CClock timer;
     const std::string text = BlockDumpText(job.infoLine, job.bytes.data(), job.bytes.size(), job.format);
-    const double dumpText = Seconds(timer);
+    const CTimes dumpText = Took(timer);
 
-    QPrinter onePage(QPrinter::HighResolution);
-    SetUpPdf(onePage, dir + "/onepage.pdf");
-    const CBlockPagePainter first(job, onePage, PrinterFont(QStringLiteral("Courier New"), 10), CMargins{});
-    timer.restart();
-    first.Print(onePage, 1, 1);
-    const double page = Seconds(timer);
+    QPrinter firstPrinter(QPrinter::HighResolution);
+    SetUpPdf(firstPrinter, dir + "/first.pdf");
+    const CBlockPagePainter first(job, firstPrinter, PrinterFont(QStringLiteral("Courier New"), 10), CMargins{});
+    timer.Restart();
+    first.Print(firstPrinter, 1, kFirstPages);
+    const CTimes firstPages = Took(timer);
 
     QPrinter printer(QPrinter::HighResolution);
     SetUpPdf(printer, dir + "/inprocess.pdf");
     const CBlockPagePainter painter(job, printer, PrinterFont(QStringLiteral("Courier New"), 10), CMargins{});
     const auto pages = static_cast<double>(painter.PageCount());
-    timer.restart();
+    timer.Restart();
     painter.Print(printer);
-    const double pdf = Seconds(timer);
+    const CTimes pdf = Took(timer);
 
     // One page drawn at the preview's scale on an image of a sheet's size.
     QImage sheet(900, 700, QImage::Format_RGB32);
     sheet.fill(Qt::white);
-    timer.restart();
+    timer.Restart();
     {
         QPainter on(&sheet);
         on.scale(900.0 / printer.paperRect(QPrinter::DevicePixel).width(),
                  900.0 / printer.paperRect(QPrinter::DevicePixel).width());
         painter.DrawPage(on, 1);
     }
-    const double screenPage = Seconds(timer);
+    const CTimes screenPage = Took(timer);
 
-    timer.restart();
+    timer.Restart();
     CPrintPreviewDlg preview(painter, printer, nullptr);
     preview.show();
     QApplication::processEvents();
     preview.Pages()->repaint();
-    const double open = Seconds(timer);
+    const CTimes open = Took(timer);
 
     std::printf("\nIn this process (%s pages of 16 bytes a line, %s of dump text):\n",
                 Grouped(static_cast<std::uint64_t>(painter.PageCount())).c_str(), Bytes(text.size()).c_str());
-    Row("dump text", dumpText, dumpText, "dump text");
-    Row("one page to PDF", page, dumpText, "dump text");
-    Row("every page to PDF", pdf, page * pages, "one page times the pages");
-    Row("", pdf, dumpText, "dump text");
-    Row("one page drawn on a screen image", screenPage, screenPage, "one page on screen");
-    Row("Print Preview open and painted", open, screenPage, "one page on screen");
+    const double scaled = firstPages.wall * pages / static_cast<double>(kFirstPages);
+    Row("dump text", dumpText, dumpText.wall, "dump text");
+    Row("the first 50 pages to PDF", firstPages, dumpText.wall, "dump text");
+    Row("every page to PDF", pdf, scaled, "50 pages scaled to all");
+    Row("", pdf, dumpText.wall, "dump text");
+    Row("one page drawn on a screen image", screenPage, screenPage.wall, "one page on screen");
+    Row("Print Preview open and painted", open, screenPage.wall, "one page on screen");
     std::printf("%-44s %9s    drew %lld of %lld pages\n", "", "", static_cast<long long>(preview.Pages()->PagesDrawn()),
                 static_cast<long long>(painter.PageCount()));
     return 0;
