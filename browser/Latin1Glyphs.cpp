@@ -4,8 +4,6 @@
 #include <QGlyphRun>
 #include <QPainter>
 
-#include <cmath>
-
 CLatin1Glyphs::CLatin1Glyphs(const QFont& font) : m_font(QRawFont::fromFont(font))
 {
     QString all(256, QChar());
@@ -14,14 +12,13 @@ CLatin1Glyphs::CLatin1Glyphs(const QFont& font) : m_font(QRawFont::fromFont(font
     const QList<quint32> indexes = m_font.glyphIndexesForString(all);
     if (indexes.size() != 256)
         return;  // no glyphs at all: every line goes the text way
-    // Advances in whole pixels of the device the font is sized for: on a
-    // printer that is a thousandth of an inch or less, and a PDF printer
-    // writes each glyph's step as a number, much shorter when it is whole
-    // (a fifth less text to store and compress per page).
+    // The font's own advances, not rounded: the data lines keep the pitch
+    // of the text drawn around them, and a PDF reader that rebuilds lines
+    // from glyph positions finds the same columns in both.
     const QList<QPointF> advances = m_font.advancesForGlyphIndexes(indexes);
     for (int c = 0; c < 256; ++c) {
         m_index[c] = indexes[c];
-        m_advance[c] = std::round(advances.value(c).x());
+        m_advance[c] = advances.value(c).x();
     }
 }
 
@@ -36,7 +33,7 @@ bool CLatin1Glyphs::Covers(std::string_view latin1) const
 
 void CLatin1Glyphs::CRun::Add(std::string_view latin1, QPointF origin)
 {
-    double x = std::round(origin.x());
+    double x = origin.x();
     for (const char c : latin1) {
         const auto u = static_cast<unsigned char>(c);
         m_indexes.append(m_glyphs.m_index[u]);

@@ -77,12 +77,13 @@ TEST_F(DialogLayoutTest, ATextThatRunsPastItsRectangleGrowsItsControl)
 {
     const QString longText = QStringLiteral("Bytes per group, and then some more words:");
     enum Kind { Label, Check, Radio };
+    enum Expect { Same, GrowsRight, GrowsLeft, GrowsBoth, StopsAtTheEdge };
     const struct {
         Kind kind;
         QString text;
         Qt::Alignment align;
         int x, cx;  // dialog units
-        enum { Same, GrowsRight, GrowsLeft, GrowsBoth, StopsAtTheEdge } expect;
+        Expect expect;
     } cases[] = {
         {Label, QStringLiteral("Go"), Qt::AlignLeft, 10, 40, Same},
         {Label, longText, Qt::AlignLeft, 10, 20, GrowsRight},
@@ -113,23 +114,23 @@ TEST_F(DialogLayoutTest, ATextThatRunsPastItsRectangleGrowsItsControl)
         EXPECT_EQ(r.top(), placed.top());
         EXPECT_EQ(r.height(), placed.height());
         switch (c.expect) {
-        case decltype(c.expect)::Same:
+        case Same:
             EXPECT_EQ(r, placed);
             break;
-        case decltype(c.expect)::GrowsRight:
+        case GrowsRight:
             EXPECT_EQ(r.left(), placed.left());
             EXPECT_EQ(r.width(), need);
             break;
-        case decltype(c.expect)::GrowsLeft:
+        case GrowsLeft:
             EXPECT_EQ(r.right(), placed.right());
             EXPECT_EQ(r.width(), need);
             break;
-        case decltype(c.expect)::GrowsBoth:
+        case GrowsBoth:
             EXPECT_LT(r.left(), placed.left());
             EXPECT_GT(r.right(), placed.right());
             EXPECT_EQ(r.width(), need);
             break;
-        case decltype(c.expect)::StopsAtTheEdge:
+        case StopsAtTheEdge:
             EXPECT_EQ(r.left(), placed.left());
             EXPECT_EQ(r.right(), dialog.width() - 1);
             EXPECT_LT(r.width(), need);
