@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "browser/Latin1Glyphs.h"
 #include "tape/BlockPrintText.h"
 #include "tape/PrintLayout.h"
 
@@ -61,6 +62,7 @@ private:
     int m_nLineHeight = 1;
     int m_nCharWidth = 1;
     double m_ascent = 0;
+    CLatin1Glyphs m_glyphs;  // of m_font, for the data lines
     CPrintRect m_drawText;  // the text rectangle of a page's drawing rectangle
     CPageLayout m_layout;
 };

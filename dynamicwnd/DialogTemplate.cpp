@@ -1,7 +1,12 @@
 #include "dynamicwnd/DialogTemplate.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
 #include <QString>
+
+#include <algorithm>
 
 #include "dynamicwnd/DlgCtrlId.h"
 
@@ -11,6 +16,52 @@ CDialogBaseUnits DialogBaseUnitsOf(const QFont& font)
     const int letters =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return CDialogBaseUnits{AverageCharWidth(letters), metrics.height()};
+}
+
+namespace {
+
+// The width a one-line text control needs for its whole text, or 0 for any
+// other control (and for text that wraps, which grows down, not across).
+int OneLineTextWidth(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->wordWrap() || label->text().isEmpty() || label->text().contains(QLatin1Char('\n')))
+            return 0;
+        return label->sizeHint().width();
+    }
+    if (qobject_cast<const QCheckBox*>(control) != nullptr || qobject_cast<const QRadioButton*>(control) != nullptr)
+        return control->sizeHint().width();
+    return 0;
+}
+
+}  // namespace
+
+void FitTextToControl(QWidget* control)
+{
+    // Templates are drawn up for one dialog font. In another the average
+    // letter keeps to scale, but a given text need not: with wide blanks and
+    // punctuation it runs past its rectangle and loses its last letters.
+    // The control then grows by what is missing, away from the edge its text
+    // keeps to, but not out of its parent.
+    const int need = OneLineTextWidth(control);
+    QRect r = control->geometry();
+    if (need <= r.width())
+        return;
+    const int more = need - r.width();
+    const auto* label = qobject_cast<const QLabel*>(control);
+    const Qt::Alignment align = label != nullptr ? label->alignment() : Qt::AlignLeft;
+    if ((align & Qt::AlignRight) != 0)
+        r.setLeft(r.left() - more);
+    else if ((align & Qt::AlignHCenter) != 0)
+        r.adjust(-more / 2, 0, more - more / 2, 0);
+    else
+        r.setRight(r.right() + more);
+    const QRect placed = control->geometry();
+    if (const QWidget* parent = control->parentWidget()) {
+        r.setLeft(std::max(r.left(), std::min(0, placed.left())));
+        r.setRight(std::min(r.right(), std::max(parent->width() - 1, placed.right())));
+    }
+    control->setGeometry(r);
 }
 
 void SizeFromTemplate(QWidget* dialog, int cx, int cy)
@@ -26,4 +77,5 @@ void PlaceFromTemplate(QWidget* control, int id, int x, int y, int cx, int cy)
                                                                                             : control->font()));
     SetDlgCtrlID(control, id);
     control->setGeometry(r.left, r.top, r.Width(), r.Height());
+    FitTextToControl(control);
 }

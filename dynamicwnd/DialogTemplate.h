@@ -14,5 +14,9 @@
 // Gives the dialog the template's client size.
 void SizeFromTemplate(QWidget* dialog, int cx, int cy);
 // Gives control its template id and its rectangle (x, y, width, height in
-// dialog units) in its dialog's font.
+// dialog units) in its dialog's font, widened as FitTextToControl says.
 void PlaceFromTemplate(QWidget* control, int id, int x, int y, int cx, int cy);
+// A label, check box or radio button whose one line of text is wider than
+// the control grows to it (a label away from its alignment edge), within
+// its parent; for a control whose text is set after it was placed.
+void FitTextToControl(QWidget* control);

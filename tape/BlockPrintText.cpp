@@ -30,7 +30,16 @@ const std::string& CLineFormatter::Line(const std::uint8_t* bytes, std::size_t c
 
 const std::string& CLineFormatter::DataLine(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count)
 {
-    m_data = StringPrintf("%06llX   ", static_cast<unsigned long long>(offset));
+    // "%06llX   " written by hand: this runs for every line of a block, and
+    // a 2 MiB block has 131,072 of them.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    int digits = 6;
+    while (digits < 16 && (offset >> (4 * digits)) != 0)
+        ++digits;
+    m_data.resize(static_cast<std::size_t>(digits));
+    for (int i = 0; i < digits; ++i)
+        m_data[static_cast<std::size_t>(i)] = kDigits[(offset >> (4 * (digits - 1 - i))) & 0xF];
+    m_data.append(3, ' ');
     m_data += Line(bytes, count);
     return m_data;
 }
@@ -131,7 +140,9 @@ std::string BlockDumpText(const std::string& infoLine, const std::uint8_t* bytes
     text += label;
     text += "\n";
     const std::uint64_t lines = (length + static_cast<std::uint64_t>(n) - 1) / static_cast<std::uint64_t>(n);
-    text.reserve(text.size() + lines * static_cast<std::uint64_t>(width + 1));
+    // Room for the characters at two bytes each in UTF-8, so that the text
+    // never moves while it grows.
+    text.reserve(text.size() + lines * static_cast<std::uint64_t>(width + 1 + n));
     for (std::uint64_t offset = 0; offset < length; offset += static_cast<std::uint64_t>(n)) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, length - offset));
         AppendLatin1AsUtf8(text, formatter.DataLine(offset, bytes + offset, count));

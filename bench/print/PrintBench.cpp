@@ -1,19 +1,29 @@
 // A block of 2 MiB (the largest the browser reads) dumped, printed to a PDF
 // file and previewed, side by side in one run with reading the image
 // (`cat IMAGE`):
-//   - Ordavis64 --dump and Ordavis64 --print --pdf as a user runs them;
-//   - in this process: the dump text, the PDF of every page, and the Print
-//     Preview dialog of all its pages up to its first paint, with the number
-//     of pages it drew.
+//   - Ordavis64 --dump and Ordavis64 --print --pdf as a user runs them, wall
+//     and processor time;
+//   - in this process, wall and processor time: the dump text, the first
+//     pages to PDF (scaled to the whole block, what every page should come
+//     to), every page to PDF, and the Print Preview dialog of all its pages
+//     up to its first paint, with the number of pages it drew, against
+//     drawing one page.
 //
 //   print_bench ORDAVIS64 [WORK_DIR]
+//
+// A command that takes longer than a few seconds runs once, not three times.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,17 +38,65 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 2 * 1024 * 1024;
+constexpr double kLongRun = 5.0;  // seconds after which one run is enough
+constexpr std::int64_t kFirstPages = 50;
 
-double Best(const std::vector<std::string>& argv)
+CChildMeasure Best(const std::vector<std::string>& argv)
 {
-    double best = 1e9;
+    CChildMeasure best;
+    best.seconds = 1e9;
     for (int run = 0; run < 3; ++run) {
         const CChildMeasure m = RunMeasured(argv);
         if (m.exitCode != 0)
             std::fprintf(stderr, "%s exited with %d\n", argv[1].c_str(), m.exitCode);
-        best = std::min(best, m.seconds);
+        if (m.seconds < best.seconds)
+            best = m;
+        if (m.seconds > kLongRun)
+            break;
     }
     return best;
+}
+
+// Wall and processor time since it started.
+class CClock {
+public:
+    CClock() { Restart(); }
+    void Restart()
+    {
+        m_wall.start();
+        m_cpu = std::clock();
+    }
+    [[nodiscard]] double Wall() const { return static_cast<double>(m_wall.nsecsElapsed()) / 1e9; }
+    [[nodiscard]] double Cpu() const { return static_cast<double>(std::clock() - m_cpu) / CLOCKS_PER_SEC; }
+
+private:
+    QElapsedTimer m_wall;
+    std::clock_t m_cpu = 0;
+};
+
+struct CTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+CTimes Took(const CClock& clock) { return {clock.Wall(), clock.Cpu()}; }
+
+void Row(const char* what, const CTimes& t, double reference, const char* against)
+{
+    std::printf("%-44s %9.3f s  %8.1f x %-26s (processor %.3f s)\n", what, t.wall, t.wall / reference, against, t.cpu);
+}
+
+void ChildRow(const char* what, const CChildMeasure& m, double cat)
+{
+    std::printf("%-44s %9.3f s  %8.1f x cat   (processor %.3f s)\n", what, m.seconds, m.seconds / cat, m.cpuSeconds);
+}
+
+void SetUpPdf(QPrinter& printer, const std::string& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 }  // namespace
@@ -54,6 +112,8 @@ int main(int argc, char** argv)
                                 : QString());
     const std::string dir = temp.path().toStdString();
     const std::string image = dir + "/big.aws";
+    // The commands run with the default settings, not this machine's.
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     std::vector<std::uint8_t> block(kBlockSize);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);
@@ -62,46 +122,68 @@ int main(int argc, char** argv)
         out.WriteBlock(block);
         out.WriteTapeMark();
     }
-    std::printf("A block of %s; best of 3 runs each\n\n", Bytes(kBlockSize).c_str());
+    std::printf("A block of %s; best of up to 3 runs each\n\n", Bytes(kBlockSize).c_str());
 
-    const double cat = Best({"/bin/cat", image});
-    const double dump = Best({argv[1], "--dump", "0", image});
-    const double print = Best({argv[1], "--print", "0", image, "--pdf", dir + "/block.pdf"});
-    std::printf("%-40s %9.3f s  %7.1f x cat\n", "cat IMAGE", cat, 1.0);
-    std::printf("%-40s %9.3f s  %7.1f x cat\n", "Ordavis64 --dump 0 IMAGE", dump, dump / cat);
-    std::printf("%-40s %9.3f s  %7.1f x cat\n", "Ordavis64 --print 0 IMAGE --pdf FILE", print, print / cat);
+    const CChildMeasure cat = Best({"/bin/cat", image});
+    const CChildMeasure dump = Best({argv[1], "--dump", "0", image});
+    const CChildMeasure print = Best({argv[1], "--print", "0", image, "--pdf", dir + "/block.pdf"});
+    ChildRow("cat IMAGE", cat, cat.seconds);
+    ChildRow("Ordavis64 --dump 0 IMAGE", dump, cat.seconds);
+    ChildRow("Ordavis64 --print 0 IMAGE --pdf FILE", print, cat.seconds);
+    std::printf("%-44s %9s    %s\n", "  PDF written", "", Bytes(std::filesystem::file_size(dir + "/block.pdf")).c_str());
 
     CBlockPrintJob job;
     job.pathName = image;
     job.infoLine = "File: 1   Block: 1    Comp: none    Len: 2,097,152 bytes   (200000 hex)";
     job.bytes = block;
-    QElapsedTimer timer;
-    timer.start();
+    CClock timer;
     const std::string text = BlockDumpText(job.infoLine, job.bytes.data(), job.bytes.size(), job.format);
-    const double dumpText = timer.nsecsElapsed() / 1e9;
+    const CTimes dumpText = Took(timer);
+
+    QPrinter firstPrinter(QPrinter::HighResolution);
+    SetUpPdf(firstPrinter, dir + "/first.pdf");
+    const CBlockPagePainter first(job, firstPrinter, PrinterFont(QStringLiteral("Courier New"), 10), CMargins{});
+    timer.Restart();
+    first.Print(firstPrinter, 1, kFirstPages);
+    const CTimes firstPages = Took(timer);
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(dir + "/inprocess.pdf"));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    SetUpPdf(printer, dir + "/inprocess.pdf");
     const CBlockPagePainter painter(job, printer, PrinterFont(QStringLiteral("Courier New"), 10), CMargins{});
-    timer.restart();
+    const auto pages = static_cast<double>(painter.PageCount());
+    timer.Restart();
     painter.Print(printer);
-    const double pdf = timer.nsecsElapsed() / 1e9;
+    const CTimes pdf = Took(timer);
 
-    timer.restart();
+    // One page drawn at the preview's scale on an image of a sheet's size.
+    QImage sheet(900, 700, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    timer.Restart();
+    {
+        QPainter on(&sheet);
+        on.scale(900.0 / printer.paperRect(QPrinter::DevicePixel).width(),
+                 900.0 / printer.paperRect(QPrinter::DevicePixel).width());
+        painter.DrawPage(on, 1);
+    }
+    const CTimes screenPage = Took(timer);
+
+    timer.Restart();
     CPrintPreviewDlg preview(painter, printer, nullptr);
     preview.show();
     QApplication::processEvents();
     preview.Pages()->repaint();
-    const double open = timer.nsecsElapsed() / 1e9;
+    const CTimes open = Took(timer);
 
-    std::printf("\nIn this process (%s pages of 16 bytes a line):\n", Grouped(static_cast<std::uint64_t>(painter.PageCount())).c_str());
-    std::printf("%-40s %9.3f s  (%s of text)\n", "dump text", dumpText, Bytes(text.size()).c_str());
-    std::printf("%-40s %9.3f s  %7.1f x dump text\n", "every page to PDF", pdf, pdf / dumpText);
-    std::printf("%-40s %9.3f s  %7.1f x dump text; drew %lld of %lld pages\n", "Print Preview open and painted", open,
-                open / dumpText, static_cast<long long>(preview.Pages()->PagesDrawn()),
+    std::printf("\nIn this process (%s pages of 16 bytes a line, %s of dump text):\n",
+                Grouped(static_cast<std::uint64_t>(painter.PageCount())).c_str(), Bytes(text.size()).c_str());
+    const double scaled = firstPages.wall * pages / static_cast<double>(kFirstPages);
+    Row("dump text", dumpText, dumpText.wall, "dump text");
+    Row("the first 50 pages to PDF", firstPages, dumpText.wall, "dump text");
+    Row("every page to PDF", pdf, scaled, "50 pages scaled to all");
+    Row("", pdf, dumpText.wall, "dump text");
+    Row("one page drawn on a screen image", screenPage, screenPage.wall, "one page on screen");
+    Row("Print Preview open and painted", open, screenPage.wall, "one page on screen");
+    std::printf("%-44s %9s    drew %lld of %lld pages\n", "", "", static_cast<long long>(preview.Pages()->PagesDrawn()),
                 static_cast<long long>(painter.PageCount()));
     return 0;
 }

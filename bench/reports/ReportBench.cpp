@@ -6,7 +6,8 @@
 // the others. The same run then copies the whole report (Ctrl+A, Ctrl+C):
 // how long the window stands still for it, and the resident memory before
 // the command, with the report and its copy, and after the dialog closed
-// (the clipboard still holding the copy, as it must).
+// (the clipboard still holding the copy, as it must), and the copy against
+// copying its bytes once in memory.
 //
 //   report_bench ORDAVIS64 [WORK_DIR]
 //
@@ -90,6 +91,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     double seconds = -1;
     double copySeconds = -1;
     double copyMiB = 0;
+    double plainSeconds = -1;
     const long rssBefore = CurrentRssKiB();
     long rssWithReport = 0;
     long rssWithCopy = 0;
@@ -110,9 +112,16 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         report->Edit()->SelectAll();  // what Ctrl+A and Ctrl+C call
         report->Edit()->Copy();
         copySeconds = static_cast<double>(copyClock.nsecsElapsed()) / 1e9;
-        copyMiB = static_cast<double>(QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size()) /
-                  (1 << 20);
+        const QByteArray copied = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+        copyMiB = static_cast<double>(copied.size()) / (1 << 20);
         rssWithCopy = CurrentRssKiB();
+        {
+            // The floor of any copy: the same bytes copied once in memory.
+            QElapsedTimer plainClock;
+            plainClock.start();
+            const QByteArray once(copied.constData(), copied.size());
+            plainSeconds = static_cast<double>(plainClock.nsecsElapsed()) / 1e9;
+        }
         return static_cast<int>(QDialog::Accepted);
     });
     clock.start();
@@ -120,7 +129,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         return 1;
     QApplication::processEvents();
     const long rssAfter = CurrentRssKiB();
-    std::ofstream(out) << seconds << ' ' << copySeconds << ' ' << copyMiB << ' ' << rssBefore << ' ' << rssWithReport
+    std::ofstream(out) << seconds << ' ' << copySeconds << ' ' << plainSeconds << ' ' << copyMiB << ' ' << rssBefore << ' ' << rssWithReport
                        << ' ' << rssWithCopy << ' ' << rssAfter << '\n';
     return 0;
 }
@@ -167,6 +176,7 @@ int main(int argc, char** argv)
     const double summary = Best({ordavis, "--summary", image}, "Ordavis64 --summary");
     double still = 0;
     double copy = 0;
+    double plainCopy = 0;
     double copyMiB = 0;
     long rssBefore = 0, rssWithReport = 0, rssWithCopy = 0, rssAfter = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -174,19 +184,22 @@ int main(int argc, char** argv)
             std::printf("the window run failed\n");
             return 1;
         }
-        double seconds = 0, copySeconds = 0;
-        std::ifstream(windowOut) >> seconds >> copySeconds >> copyMiB >> rssBefore >> rssWithReport >> rssWithCopy >>
+        double seconds = 0, copySeconds = 0, plainSeconds = 0;
+        std::ifstream(windowOut) >> seconds >> copySeconds >> plainSeconds >> copyMiB >> rssBefore >> rssWithReport >> rssWithCopy >>
             rssAfter;
         still = run == 0 ? seconds : std::min(still, seconds);
         copy = run == 0 ? copySeconds : std::min(copy, copySeconds);
+        plainCopy = run == 0 ? plainSeconds : std::min(plainCopy, plainSeconds);
     }
 
     std::printf("cat IMAGE:                                %.3f s\n", cat);
     std::printf("Ordavis64 --summary IMAGE:                %.3f s  (%.2fx cat)\n", summary, summary / cat);
     std::printf("window still, command to report painted:  %.3f s  (%.2fx cat, %.2fx --summary)\n", still,
                 still / cat, still / summary);
-    std::printf("copy the whole report (Ctrl+A, Ctrl+C):   %.3f s  (%.2fx cat), %.0f MiB of text\n", copy, copy / cat,
-                copyMiB);
+    std::printf("copy the whole report (Ctrl+A, Ctrl+C):   %.3f s  (%.2fx cat, %.2fx --summary), %.0f MiB of text\n",
+                copy, copy / cat, copy / summary, copyMiB);
+    std::printf("  the same bytes copied once in memory:   %.3f s  (copy is %.2fx that)\n", plainCopy,
+                copy / plainCopy);
     std::printf("resident memory: before %.0f MiB, report shown %.0f MiB, copied %.0f MiB, dialog closed %.0f MiB\n",
                 rssBefore / 1024.0, rssWithReport / 1024.0, rssWithCopy / 1024.0, rssAfter / 1024.0);
     std::printf("  held after closing, beyond the copy:    %.0f MiB\n",

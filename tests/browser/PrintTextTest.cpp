@@ -60,6 +60,9 @@ TEST(PrintText, DataLinesWithAndWithoutTheHexArea)
     CLineFormatter text(CDumpFormat{CLineFormat{5, 4, false}, false, 0});
     EXPECT_EQ(text.DataLine(5, bytes, 5), "000005   Hello");
     EXPECT_EQ(text.DataLine(10, bytes, 2), "00000A   He   ");
+    // An offset of more than six digits takes as many as it needs.
+    EXPECT_EQ(text.DataLine(0x1234567, bytes, 1), "1234567   H    ");
+    EXPECT_EQ(text.DataLine(0xFEDCBA9876543210ULL, bytes, 1), "FEDCBA9876543210   H    ");
     EXPECT_EQ(PageHeaderText(3, 12), "   Page 3 of 12");
     EXPECT_STREQ(ModeLabel(true), "-- EBCDIC --");
     EXPECT_STREQ(ModeLabel(false), "-- ASCII --");

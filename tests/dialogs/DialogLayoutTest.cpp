@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 
 #include "browser/BlockDetailDlg.h"
 #include "browser/GoToDlg.h"
 #include "browser/ProgDlg.h"
+#include "browser/SettingsDialog.h"
 #include "browser/TapeSummaryDlg.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
@@ -65,6 +68,101 @@ TEST_F(DialogLayoutTest, ControlsStandWhereTheTemplateSays)
     const CDynSize goSize = DialogSizeToPixels(205, 77, DialogBaseUnitsOf(go.font()));
     EXPECT_EQ(go.size(), QSize(goSize.cx, goSize.cy));
     EXPECT_EQ(Geometry(go, CGoToDlg::kComboId).topLeft(), FromUnits(go, 15, 22, 175, 14).topLeft());
+}
+
+// A text wider than its template rectangle in the dialog's font grows the
+// control by what is missing, away from the edge the text keeps to, and never
+// out of the dialog; a text that fits keeps the template's rectangle.
+TEST_F(DialogLayoutTest, ATextThatRunsPastItsRectangleGrowsItsControl)
+{
+    const QString longText = QStringLiteral("Bytes per group, and then some more words:");
+    enum Kind { Label, Check, Radio };
+    enum Expect { Same, GrowsRight, GrowsLeft, GrowsBoth, StopsAtTheEdge };
+    const struct {
+        Kind kind;
+        QString text;
+        Qt::Alignment align;
+        int x, cx;  // dialog units
+        Expect expect;
+    } cases[] = {
+        {Label, QStringLiteral("Go"), Qt::AlignLeft, 10, 40, Same},
+        {Label, longText, Qt::AlignLeft, 10, 20, GrowsRight},
+        {Label, longText, Qt::AlignRight | Qt::AlignVCenter, 150, 20, GrowsLeft},
+        {Label, longText, Qt::AlignHCenter, 100, 20, GrowsBoth},
+        {Check, longText, Qt::AlignLeft, 10, 20, GrowsRight},
+        {Radio, longText, Qt::AlignLeft, 10, 20, GrowsRight},
+        {Label, longText, Qt::AlignLeft, 180, 15, StopsAtTheEdge},
+    };
+    for (const auto& c : cases) {
+        QWidget dialog;
+        SizeFromTemplate(&dialog, 200, 60);
+        QWidget* control = nullptr;
+        if (c.kind == Label) {
+            auto* label = new QLabel(c.text, &dialog);
+            label->setAlignment(c.align);
+            control = label;
+        } else if (c.kind == Check) {
+            control = new QCheckBox(c.text, &dialog);
+        } else {
+            control = new QRadioButton(c.text, &dialog);
+        }
+        PlaceFromTemplate(control, 100, c.x, 10, c.cx, 8);
+        const QRect placed = FromUnits(dialog, c.x, 10, c.cx, 8);
+        const QRect r = control->geometry();
+        const int need = control->sizeHint().width();
+        SCOPED_TRACE(c.text.toStdString() + " case " + std::to_string(&c - cases));
+        EXPECT_EQ(r.top(), placed.top());
+        EXPECT_EQ(r.height(), placed.height());
+        switch (c.expect) {
+        case Same:
+            EXPECT_EQ(r, placed);
+            break;
+        case GrowsRight:
+            EXPECT_EQ(r.left(), placed.left());
+            EXPECT_EQ(r.width(), need);
+            break;
+        case GrowsLeft:
+            EXPECT_EQ(r.right(), placed.right());
+            EXPECT_EQ(r.width(), need);
+            break;
+        case GrowsBoth:
+            EXPECT_LT(r.left(), placed.left());
+            EXPECT_GT(r.right(), placed.right());
+            EXPECT_EQ(r.width(), need);
+            break;
+        case StopsAtTheEdge:
+            EXPECT_EQ(r.left(), placed.left());
+            EXPECT_EQ(r.right(), dialog.width() - 1);
+            EXPECT_LT(r.width(), need);
+            break;
+        }
+    }
+}
+
+// Every label, check box and radio button of the template dialogs shows its
+// whole text in the font the dialogs get here.
+TEST_F(DialogLayoutTest, NoTextOfATemplateDialogIsCut)
+{
+    CSettingsDialog format;
+    format.InitDialog();
+    CGoToDlg go(nullptr);
+    go.InitDialog();
+    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&format, &go}) {
+        int texts = 0;
+        for (const QWidget* control : dialog->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(control);
+            const bool oneLine = (label != nullptr && !label->wordWrap() && !label->text().isEmpty()) ||
+                                 qobject_cast<const QCheckBox*>(control) != nullptr ||
+                                 qobject_cast<const QRadioButton*>(control) != nullptr;
+            if (!oneLine)
+                continue;
+            ++texts;
+            EXPECT_GE(control->width(), control->sizeHint().width())
+                << dialog->windowTitle().toStdString() << ": " << GetDlgCtrlID(control);
+        }
+        if (dialog == &format)
+            EXPECT_GE(texts, 10);
+    }
 }
 
 TEST_F(DialogLayoutTest, GrowingBlockDetailsStretchesTheTextAndMovesTheButtons)

@@ -233,19 +233,21 @@ void AppendUtf8(std::string& out, std::u16string_view text)
 
 }  // namespace
 
-std::string CReportLineIndex::Utf8Between(CReportPos from, CReportPos to) const
+std::size_t CReportLineIndex::Utf8SizeHint(CReportPos from, CReportPos to) const
 {
     Order(from, to);
-    std::string out;
+    return from == to ? 0 : Start(to.line) + LineBytes(to.line).size() - Start(from.line);
+}
+
+void CReportLineIndex::Utf8Pieces(CReportPos from, CReportPos to,
+                                  const std::function<void(std::string_view)>& piece) const
+{
+    Order(from, to);
     if (from == to)
-        return out;
-    out.reserve(Start(to.line) + LineBytes(to.line).size() - Start(from.line));
+        return;
     // A part of a line, or a line that is not ASCII, goes through its
-    // decoded characters; a run of whole ASCII lines is copied as it is.
-    auto appendPart = [&](std::size_t line, std::size_t first, std::size_t last) {
-        const std::u16string decoded = LineText(line);
-        AppendUtf8(out, std::u16string_view(decoded).substr(first, last - first));
-    };
+    // decoded characters; a run of whole ASCII lines goes as it is.
+    std::string part;
     for (std::size_t line = from.line; line <= to.line;) {
         const bool whole = (line != from.line || from.column == 0) && line != to.line;
         if (whole && IsAscii(LineBytes(line))) {
@@ -253,17 +255,27 @@ std::string CReportLineIndex::Utf8Between(CReportPos from, CReportPos to) const
             while (end < to.line && IsAscii(LineBytes(end)))
                 ++end;
             // Lines line..end-1 with their line ends, in one piece.
-            out.append(m_text, Start(line), Start(end) - Start(line));
+            piece(std::string_view(m_text).substr(Start(line), Start(end) - Start(line)));
             line = end;
             continue;
         }
+        const std::u16string decoded = LineText(line);
         const std::size_t first = line == from.line ? from.column : 0;
-        const std::size_t last = line == to.line ? to.column : LineText(line).size();
-        appendPart(line, first, last);
+        const std::size_t last = line == to.line ? to.column : decoded.size();
+        part.clear();
+        AppendUtf8(part, std::u16string_view(decoded).substr(first, last - first));
         if (line != to.line)
-            out.append(LineEnd(line));
+            part += LineEnd(line);
+        piece(part);
         ++line;
     }
+}
+
+std::string CReportLineIndex::Utf8Between(CReportPos from, CReportPos to) const
+{
+    std::string out;
+    out.reserve(Utf8SizeHint(from, to));
+    Utf8Pieces(from, to, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,13 @@ public:
     // report of hundreds of megabytes is ready in a moment and takes its own
     // size once, not twice in UTF-16.
     [[nodiscard]] std::string Utf8Between(CReportPos from, CReportPos to) const;
+    // The same bytes handed to piece in order, for a caller that builds its
+    // own buffer (the clipboard's) without a copy of the whole on the way.
+    void Utf8Pieces(CReportPos from, CReportPos to, const std::function<void(std::string_view)>& piece) const;
+    // The bytes of the lines the two positions span: the size of the UTF-8
+    // text between them give or take a line's bytes and the characters that
+    // take more bytes in UTF-8 than in the report.
+    [[nodiscard]] std::size_t Utf8SizeHint(CReportPos from, CReportPos to) const;
     // The position after the last character of the text.
     [[nodiscard]] CReportPos End() const;
     // A position pulled into the text: an existing line and a column

@@ -85,10 +85,16 @@ void CReportTextView::Copy() const
     if (!HasSelection())
         return;
     // UTF-8 bytes under text/plain: the clipboard hands them out as they
-    // are, with no UTF-16 copy of the whole text on the way.
-    const std::string bytes = m_lines.Utf8Between(m_anchor, m_caret);
+    // are, with no UTF-16 copy of the whole text on the way. They are built
+    // in the clipboard's own buffer: a report of hundreds of megabytes is
+    // held once, by the clipboard, and only while it holds it.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(m_lines.Utf8SizeHint(m_anchor, m_caret)));
+    m_lines.Utf8Pieces(m_anchor, m_caret, [&bytes](std::string_view piece) {
+        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+    });
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    data->setData(QStringLiteral("text/plain"), bytes);
     QApplication::clipboard()->setMimeData(data);
 }
 
