@@ -169,7 +169,7 @@ int RunTableView(int argc, char** argv, const std::string& image, const std::str
     COrdavisApp app(&sink);
     if (!app.InitInstance({}))
         return 1;
-    COrdavisDoc doc(app.Settings(), sink);
+    COrdavisDoc doc(ReadStoredSettings(), sink);
     if (!doc.OnOpenDocument(image))
         return 1;
     CBlockListing listing;
