@@ -150,7 +150,9 @@ TEST_F(ProgramTest, ControlCharactersInLabelsAndNamesAreShownNotObeyed)
     const std::string shownName = "tape^[]2;t^G^J.aws";
     const std::string path = dir.Write(name, LabeledTape(serial, dsn, job, step));
     const std::string plainPath =
-        dir.Write("plain-name-of-the-same-length", LabeledTape("ABCDEF", std::string(17, 'D'), "JJJJJJJJ", "SSSSSSSS"));
+        // A name as long as the other one is shown, so that both titles wrap alike.
+        dir.Write(std::string(shownName.size() - 4, 'p') + ".aws",
+                  LabeledTape("ABCDEF", std::string(17, 'D'), "JJJJJJJJ", "SSSSSSSS"));
     const std::string shownPath = path.substr(0, path.size() - name.size()) + shownName;
 
     const Outcome summary = Run({"--summary", path});
