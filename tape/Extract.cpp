@@ -142,6 +142,27 @@ std::string ReadFailureText(COrdavisDoc& doc, std::int32_t chunk)
                         static_cast<unsigned>(doc.GetMaxBlockSize()));
 }
 
+// Counts a block done; every kPollBlocks blocks or kPollBytes bytes moves the
+// progress display and asks it for Cancel. False once cancelled, with the
+// result saying so.
+bool PollExtraction(CProgressJob* progress, std::int32_t position, std::uint32_t& blocksSincePoll,
+                    std::uint64_t& bytesSincePoll, CExtractResult& result)
+{
+    if (++blocksSincePoll < kPollBlocks && bytesSincePoll < kPollBytes)
+        return true;
+    blocksSincePoll = 0;
+    bytesSincePoll = 0;
+    if (progress) {
+        progress->SetPosition(position);
+        if (progress->PollCancel() != 0) {
+            result.cancelled = true;
+            result.error = FormatLastError(platform::kErrorOperationAborted);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CRecordFormat EffectiveRecordFormat(const CTapeFile& file, const CExtractOptions& options)
@@ -199,6 +220,29 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
         ++place.block;
         place.imageOffset = info->m_nOffset;
 
+        // A plain one-chunk block goes from the image straight into the
+        // output buffer: raw extraction then copies each byte as often as
+        // cat does. Anything unusual, a short read included, takes the
+        // general path below, which reports it.
+        if (!sink && kind == ckWholeBlock && !info->m_pHdr->IsCompressed() &&
+            info->m_pHdr->CurLen() <= doc.GetMaxBlockSize()) {
+            const std::uint32_t length = info->m_pHdr->CurLen();
+            std::uint8_t* const target = output.Reserve(length);
+            if (target == nullptr)
+                return writeFailed();
+            std::size_t got = 0;
+            if (doc.ReadImage(info->m_nOffset + static_cast<std::int64_t>(info->m_pHdr->HdrSize()), target, length,
+                              &got) &&
+                got == length) {
+                output.Advance(length);
+                ++result.records;
+                bytesSincePoll += length;
+                if (!PollExtraction(progress, chunk - file.firstChunk, blocksSincePoll, bytesSincePoll, result))
+                    return result;
+                continue;
+            }
+        }
+
         const std::uint8_t* raw = nullptr;
         const std::uint8_t* data = nullptr;
         std::uint32_t rawLen = 0;
@@ -232,18 +276,8 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
         }
 
         bytesSincePoll += dataLen;
-        if (++blocksSincePoll >= kPollBlocks || bytesSincePoll >= kPollBytes) {
-            blocksSincePoll = 0;
-            bytesSincePoll = 0;
-            if (progress) {
-                progress->SetPosition(chunk - file.firstChunk);
-                if (progress->PollCancel() != 0) {
-                    result.cancelled = true;
-                    result.error = FormatLastError(platform::kErrorOperationAborted);
-                    return result;
-                }
-            }
-        }
+        if (!PollExtraction(progress, chunk - file.firstChunk, blocksSincePoll, bytesSincePoll, result))
+            return result;
     }
 
     // A file that the image ends in without a tapemark may have lost a block
