@@ -20,10 +20,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# bzip2 blocks: the size pass decompresses every one of them, which takes
-# long enough to close in the middle.
+# bzip2 blocks: the size pass decompresses every one of them, on one core
+# here, which takes long enough to close in the middle.
 image=$work/slow.het
-"$tapebuild" --format het-bzip2 "$image" 'blocks 800x65535 text bzip2' >/dev/null || fail "tapebuild" 
+"$tapebuild" --format het-bzip2 "$image" 'blocks 1600x65535 text bzip2' >/dev/null || fail "tapebuild"
+export ORDAVIS_INFLATE_THREADS=1
 
 # A display number of the server's own choosing, so runs side by side do not meet.
 exec 3>"$work/display"
