@@ -2,8 +2,14 @@
 
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
+#include "tape/ParallelInflate.h"
 
-CTapeSearch::CTapeSearch(COrdavisDoc& doc, const CBlockListing& listing) : m_listing(listing), m_reader(doc) {}
+CTapeSearch::CTapeSearch(COrdavisDoc& doc, const CBlockListing& listing)
+    : m_doc(doc), m_listing(listing), m_reader(doc)
+{
+}
+
+CTapeSearch::~CTapeSearch() = default;
 
 std::int32_t CTapeSearch::RowChunk(std::int32_t row)
 {
@@ -28,6 +34,8 @@ bool CTapeSearch::Advance(std::int32_t& row, bool down, EFindScope scope, CBlock
             return false;
         const std::int32_t chunk = RowChunk(row);
         if (m_reader.IsBlock(chunk)) {
+            if (down && !m_pAhead && ++m_nBlocksRead == kBlocksBeforeInflatingAhead)
+                m_pAhead = CParallelInflate::Start(m_doc, CParallelInflate::EKeep::Bytes, chunk, m_doc.GetChunkCount());
             bytes = m_reader.Read(chunk, down);
             return bytes.length > 0;
         }
@@ -40,6 +48,15 @@ bool CTapeSearch::Advance(std::int32_t& row, bool down, EFindScope scope, CBlock
 ESearchEnd CTapeSearch::Search(const CBlockMatcher& matcher, std::int32_t row, std::int64_t pos, bool down,
                                EFindScope scope, CSearchHit& hit, const CSearchPoll& poll)
 {
+    // The threads inflating ahead stop when this walk ends, however it ends.
+    struct CAheadEnds {
+        CTapeSearch& search;
+        ~CAheadEnds()
+        {
+            search.m_pAhead.reset();
+            search.m_nBlocksRead = 0;
+        }
+    } aheadEnds{*this};
     CBlockBytes bytes;
     const std::int32_t chunk = RowChunk(row);
     if (m_reader.IsBlock(chunk))

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "tape/BlockMatcher.h"
 #include "tape/SearchBlockReader.h"
 
 class CBlockListing;
 class COrdavisDoc;
+class CParallelInflate;
 
 enum class EFindScope : int { Block = 0, File = 1, Tape = 2 };
 
@@ -31,8 +33,12 @@ using CSearchPoll = std::function<bool(std::int32_t row)>;
 class CTapeSearch {
 public:
     static constexpr std::int32_t kPollRows = 4096;
+    // Blocks a downward walk reads before it inflates ahead on every core:
+    // a match close by then costs no threads.
+    static constexpr std::int32_t kBlocksBeforeInflatingAhead = 64;
 
     CTapeSearch(COrdavisDoc& doc, const CBlockListing& listing);
+    ~CTapeSearch();
     CTapeSearch(const CTapeSearch&) = delete;
     CTapeSearch& operator=(const CTapeSearch&) = delete;
 
@@ -50,8 +56,12 @@ private:
     // a plain block next to that one's is answered without a lookup.
     [[nodiscard]] std::int32_t RowChunk(std::int32_t row);
 
+    COrdavisDoc& m_doc;
     const CBlockListing& m_listing;
     CSearchBlockReader m_reader;
+    // Inflating ahead for the walk under way; it ends with the walk.
+    std::unique_ptr<CParallelInflate> m_pAhead;
+    std::int32_t m_nBlocksRead = 0;
     std::int32_t m_nLastRow = -2;
     std::int32_t m_nLastChunk = -2;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tape/ParallelInflate.h"
 #include "tape/TapeSearch.h"
 #include "tests/browser/ListingFixture.h"
 
@@ -142,6 +143,35 @@ TEST_F(TapeSearchTest, CompressedBlocksAreSearchedDecompressed)
         SetPattern("FOO");
         EXPECT_EQ(FindAll(), (Hits{"0:4", "1:0"})) << static_cast<int>(compression);
         EXPECT_FALSE(Doc().HasErrors());
+    }
+}
+
+// A long downward walk inflates ahead on every core; what it finds, and
+// where, is what one core finds.
+TEST_F(TapeSearchTest, LongWalkThroughCompressedBlocksFindsEveryMatchInOrder)
+{
+    TapePlan plan(Format::Aws);
+    Hits expected;
+    for (int i = 0; i < 300; ++i) {
+        const bool match = i == 10 || i == 100 || i == 150 || i == 200 || i == 299;
+        std::string text = "block " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 90, '.');
+        if (match) {
+            expected.push_back(std::to_string(i) + ":" + std::to_string(text.size()));
+            text += "FOO";
+        }
+        const Compression compression =
+            i == 150 ? Compression::BtHw : (i % 2 == 0 ? Compression::HetZlib : Compression::HetBzip2);
+        plan.BytesBlock(Of(text), Stored(compression));
+    }
+    ASSERT_TRUE(OpenAndList(Build(plan), "tape.het"));
+    Doc().SetErrors(false);
+    SetPattern("FOO");
+    const auto aheadBefore = Doc().InflationsTakenAhead();
+    EXPECT_EQ(FindAll(), expected);
+    // The one undecodable block was searched in its stored form and marked.
+    EXPECT_TRUE(Doc().HasErrors());
+    if (InflateThreadCount(0) > 1) {
+        EXPECT_GT(Doc().InflationsTakenAhead(), aheadBefore) << "the walk inflated nothing ahead";
     }
 }
 
