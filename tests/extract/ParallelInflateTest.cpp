@@ -4,7 +4,7 @@
 // of zlib and bzip2 blocks with damaged and undecodable blocks, repeated
 // blocks, a block of the largest size, blocks of several chunks and a cut
 // image; Cancel with several threads stops the pass and leaves a document
-// that lists as before.
+// that lists the whole tape when it is listed again.
 
 #include <gtest/gtest.h>
 

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(QuickSearch, AgreesWithTheSlowWayEverywhere)
 {
     // Short alphabets make near misses and overlaps common.
-    // A fixed seed: every run checks the same texts.
+    // The generator starts from one number, so a failure can be run again.
     std::minstd_rand generator(2024);
     auto next = [&] { return static_cast<std::uint32_t>(generator()); };
     for (int round = 0; round < 300; ++round) {
