@@ -2,13 +2,13 @@
 
 #include <QSettings>
 
+#include "browser/StoredInt.h"
+
 namespace {
 
 int ReadInt(const QSettings& store, const char* key, int current)
 {
-    bool ok = false;
-    const int value = store.value(QLatin1String(key), current).toInt(&ok);
-    return ok ? value : current;
+    return ReadStoredInt(store, QLatin1String(key), current);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "browser/StoredInt.h"
 #include "browser/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
@@ -35,9 +36,7 @@ QString Key(const char* value)
 
 int ReadInt(const QSettings& store, const char* value, int fallback)
 {
-    bool ok = false;
-    const int v = store.value(Key(value), fallback).toInt(&ok);
-    return ok ? v : fallback;
+    return ReadStoredInt(store, Key(value), fallback);
 }
 
 }  // namespace
