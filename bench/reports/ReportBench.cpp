@@ -7,7 +7,10 @@
 // how long the window stands still for it, and the resident memory before
 // the command, with the report and its copy, and after the dialog closed
 // (the clipboard still holding the copy, as it must), and the copy against
-// copying its bytes once in memory.
+// copying its bytes once in memory. The copy is built beside the window: the
+// figure that matters is the longest the window stands still meanwhile
+// (timer ticks every 2 ms measure it), beside the time until the clipboard
+// holds the copy.
 //
 //   report_bench ORDAVIS64 [WORK_DIR]
 //
@@ -20,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSettings>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <array>
@@ -39,6 +43,7 @@
 #include "browser/ReportDlg.h"
 #include "tests/builder/TapeWriter.h"
 #include "tests/doc/Recorders.h"
+#include "utility/widgets/BackgroundClipboard.h"
 #include "utility/widgets/ReportTextView.h"
 
 namespace {
@@ -90,6 +95,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
     QElapsedTimer clock;
     double seconds = -1;
     double copySeconds = -1;
+    double copyStill = -1;
     double copyMiB = 0;
     double plainSeconds = -1;
     const long rssBefore = CurrentRssKiB();
@@ -111,7 +117,17 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         copyClock.start();
         report->Edit()->SelectAll();  // what Ctrl+A and Ctrl+C call
         report->Edit()->Copy();
-        copySeconds = static_cast<double>(copyClock.nsecsElapsed()) / 1e9;
+        copyStill = static_cast<double>(copyClock.nsecsElapsed()) / 1e9;
+        QTimer tick;
+        tick.start(2);
+        double last = copyStill;
+        while (CopyInProgress()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            const double now = static_cast<double>(copyClock.nsecsElapsed()) / 1e9;
+            copyStill = std::max(copyStill, now - last);
+            last = now;
+        }
+        copySeconds = last;
         const QByteArray copied = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
         copyMiB = static_cast<double>(copied.size()) / (1 << 20);
         rssWithCopy = CurrentRssKiB();
@@ -129,7 +145,7 @@ int RunWindow(int argc, char** argv, const std::string& image, const std::string
         return 1;
     QApplication::processEvents();
     const long rssAfter = CurrentRssKiB();
-    std::ofstream(out) << seconds << ' ' << copySeconds << ' ' << plainSeconds << ' ' << copyMiB << ' ' << rssBefore << ' ' << rssWithReport
+    std::ofstream(out) << seconds << ' ' << copySeconds << ' ' << copyStill << ' ' << plainSeconds << ' ' << copyMiB << ' ' << rssBefore << ' ' << rssWithReport
                        << ' ' << rssWithCopy << ' ' << rssAfter << '\n';
     return 0;
 }
@@ -176,6 +192,7 @@ int main(int argc, char** argv)
     const double summary = Best({ordavis, "--summary", image}, "Ordavis64 --summary");
     double still = 0;
     double copy = 0;
+    double copyStill = 0;
     double plainCopy = 0;
     double copyMiB = 0;
     long rssBefore = 0, rssWithReport = 0, rssWithCopy = 0, rssAfter = 0;
@@ -184,11 +201,12 @@ int main(int argc, char** argv)
             std::printf("the window run failed\n");
             return 1;
         }
-        double seconds = 0, copySeconds = 0, plainSeconds = 0;
-        std::ifstream(windowOut) >> seconds >> copySeconds >> plainSeconds >> copyMiB >> rssBefore >> rssWithReport >> rssWithCopy >>
+        double seconds = 0, copySeconds = 0, stillSeconds = 0, plainSeconds = 0;
+        std::ifstream(windowOut) >> seconds >> copySeconds >> stillSeconds >> plainSeconds >> copyMiB >> rssBefore >> rssWithReport >> rssWithCopy >>
             rssAfter;
         still = run == 0 ? seconds : std::min(still, seconds);
         copy = run == 0 ? copySeconds : std::min(copy, copySeconds);
+        copyStill = run == 0 ? stillSeconds : std::min(copyStill, stillSeconds);
         plainCopy = run == 0 ? plainSeconds : std::min(plainCopy, plainSeconds);
     }
 
@@ -198,6 +216,7 @@ int main(int argc, char** argv)
                 still / cat, still / summary);
     std::printf("copy the whole report (Ctrl+A, Ctrl+C):   %.3f s  (%.2fx cat, %.2fx --summary), %.0f MiB of text\n",
                 copy, copy / cat, copy / summary, copyMiB);
+    std::printf("  longest the window stood still for it:  %.3f s  (%.3fx the copy)\n", copyStill, copyStill / copy);
     std::printf("  the same bytes copied once in memory:   %.3f s  (copy is %.2fx that)\n", plainCopy,
                 copy / plainCopy);
     std::printf("resident memory: before %.0f MiB, report shown %.0f MiB, copied %.0f MiB, dialog closed %.0f MiB\n",

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/dialogs/DialogsFixture.h"
+#include "utility/widgets/BackgroundClipboard.h"
 #include "utility/widgets/ReportLineIndex.h"
 #include "utility/widgets/ReportTextView.h"
 
@@ -251,6 +253,40 @@ TEST_F(ReportTextViewTest, SelectAllAndCopyGiveTheReportWithItsLineEnds)
     EXPECT_TRUE(view.HasSelection());
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(NumberedLines(1000)));
+}
+
+// A copy too large to build at once is built on a worker thread: it must
+// land whole even when its view is gone before it is complete, and must not
+// overwrite a copy made after it.
+TEST_F(ReportTextViewTest, ALargeCopyLandsAfterItsViewClosesAndALaterCopyWins)
+{
+    const std::string big = NumberedLines(600000);
+    ASSERT_GE(big.size(), kBackgroundCopyBytes);
+    const auto clipboardBytes = [] { return QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")); };
+    const auto waitForCopies = [] {
+        for (int i = 0; i < 2000 && CopyInProgress(); ++i)
+            QTest::qWait(10);
+    };
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    {
+        CReportTextView closing;
+        closing.SetText(big);
+        closing.SelectAll();
+        closing.Copy();
+    }
+    waitForCopies();
+    EXPECT_EQ(clipboardBytes().size(), static_cast<qsizetype>(big.size()));
+    EXPECT_TRUE(clipboardBytes() == QByteArray::fromStdString(big));
+
+    view.SetText(big);
+    view.SelectAll();
+    view.Copy();  // large: built in the background
+    view.SetText("later\r\n");
+    view.SelectAll();
+    view.Copy();  // small: lands at once
+    waitForCopies();
+    EXPECT_EQ(QApplication::clipboard()->text(), "later\r\n");
 }
 
 TEST_F(ReportTextViewTest, DraggingTheMouseSelectsFromWhereItWasPressed)

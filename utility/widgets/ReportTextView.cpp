@@ -1,10 +1,8 @@
 #include "utility/widgets/ReportTextView.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -16,6 +14,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
+
+#include "utility/widgets/BackgroundClipboard.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ CReportTextView::CReportTextView(QWidget* parent) : QAbstractScrollArea(parent)
 
 void CReportTextView::SetText(std::string text)
 {
-    m_lines = CReportLineIndex(std::move(text));
+    m_lines = std::make_shared<const CReportLineIndex>(std::move(text));
     m_anchor = m_caret = CReportPos{};
     m_wantedColumn = 0;
     m_selecting = false;
@@ -47,12 +48,12 @@ void CReportTextView::SetText(std::string text)
     viewport()->update();
 }
 
-QString CReportTextView::LineText(std::size_t line) const { return ToQString(m_lines.LineText(line)); }
+QString CReportTextView::LineText(std::size_t line) const { return ToQString(m_lines->LineText(line)); }
 
 QString CReportTextView::DisplayText() const
 {
     QString text;
-    for (std::size_t line = 0; line < m_lines.LineCount(); ++line) {
+    for (std::size_t line = 0; line < m_lines->LineCount(); ++line) {
         if (line != 0)
             text += QLatin1Char('\n');
         text += LineText(line);
@@ -65,12 +66,12 @@ std::size_t CReportTextView::FirstVisibleLine() const
     return static_cast<std::size_t>(std::max(0, verticalScrollBar()->value()));
 }
 
-QString CReportTextView::SelectedText() const { return ToQString(m_lines.TextBetween(m_anchor, m_caret)); }
+QString CReportTextView::SelectedText() const { return ToQString(m_lines->TextBetween(m_anchor, m_caret)); }
 
 void CReportTextView::SelectAll()
 {
     m_anchor = CReportPos{};
-    m_caret = m_lines.End();
+    m_caret = m_lines->End();
     viewport()->update();
 }
 
@@ -86,16 +87,19 @@ void CReportTextView::Copy() const
         return;
     // UTF-8 bytes under text/plain: the clipboard hands them out as they
     // are, with no UTF-16 copy of the whole text on the way. They are built
-    // in the clipboard's own buffer: a report of hundreds of megabytes is
-    // held once, by the clipboard, and only while it holds it.
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(m_lines.Utf8SizeHint(m_anchor, m_caret)));
-    m_lines.Utf8Pieces(m_anchor, m_caret, [&bytes](std::string_view piece) {
-        bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+    // in the clipboard's own buffer, so a report of hundreds of megabytes is
+    // held once more, by the clipboard, and only while it holds it. The
+    // builder shares the report, which outlives the view if the dialog
+    // closes before a large copy is complete.
+    const std::size_t size = m_lines->Utf8SizeHint(m_anchor, m_caret);
+    CopyTextToClipboard(size, [lines = m_lines, from = m_anchor, to = m_caret, size] {
+        QByteArray bytes;
+        bytes.reserve(static_cast<qsizetype>(size));
+        lines->Utf8Pieces(from, to, [&bytes](std::string_view piece) {
+            bytes.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        });
+        return bytes;
     });
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), bytes);
-    QApplication::clipboard()->setMimeData(data);
 }
 
 void CReportTextView::UpdateFont()
@@ -122,12 +126,12 @@ void CReportTextView::UpdateFont()
 
 void CReportTextView::UpdateScrollBars()
 {
-    const int lines = static_cast<int>(std::min<std::size_t>(m_lines.LineCount(), INT_MAX));
+    const int lines = static_cast<int>(std::min<std::size_t>(m_lines->LineCount(), INT_MAX));
     const int page = m_metrics.FullLines(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, lines - page));
     verticalScrollBar()->setPageStep(page);
     verticalScrollBar()->setSingleStep(1);
-    const double width = static_cast<double>(m_lines.LongestLine() + 1) * m_metrics.charWidth;
+    const double width = static_cast<double>(m_lines->LongestLine() + 1) * m_metrics.charWidth;
     const int hmax = static_cast<int>(std::clamp<double>(std::ceil(width) - viewport()->width(), 0, INT_MAX));
     horizontalScrollBar()->setRange(0, hmax);
     horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
@@ -152,7 +156,7 @@ void CReportTextView::paintEvent(QPaintEvent*)
     const double w = m_metrics.charWidth;
     // Without the focus the selection stays, in the inactive colours.
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    for (std::size_t i = 0; i < count && first + i < m_lines.LineCount(); ++i) {
+    for (std::size_t i = 0; i < count && first + i < m_lines->LineCount(); ++i) {
         const std::size_t line = first + i;
         const QString text = LineText(line);
         const int top = static_cast<int>(i) * m_metrics.lineHeight;
@@ -216,7 +220,7 @@ void CReportTextView::ScrollToLine(std::size_t line)
         verticalScrollBar()->setValue(static_cast<int>(line - page + 1));
 }
 
-std::size_t CReportTextView::LineLength(std::size_t line) const { return m_lines.LineText(line).size(); }
+std::size_t CReportTextView::LineLength(std::size_t line) const { return m_lines->LineText(line).size(); }
 
 void CReportTextView::EnsureCaretVisible()
 {
@@ -231,7 +235,7 @@ void CReportTextView::EnsureCaretVisible()
 
 void CReportTextView::MoveCaret(CReportPos pos, bool extend)
 {
-    m_caret = m_lines.Clamp(pos);
+    m_caret = m_lines->Clamp(pos);
     if (!extend)
         m_anchor = m_caret;
     EnsureCaretVisible();
@@ -248,13 +252,13 @@ void CReportTextView::keyPressEvent(QKeyEvent* event)
         SelectAll();
         return;
     }
-    if (m_lines.LineCount() == 0) {
+    if (m_lines->LineCount() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-    const std::size_t lastLine = m_lines.LineCount() - 1;
+    const std::size_t lastLine = m_lines->LineCount() - 1;
     const auto page = static_cast<std::size_t>(m_metrics.FullLines(viewport()->height()));
     CReportPos pos = m_caret;
     bool vertical = false;
@@ -290,7 +294,7 @@ void CReportTextView::keyPressEvent(QKeyEvent* event)
         vertical = true;
         break;
     case Qt::Key_Home: pos = ctrl ? CReportPos{} : CReportPos{pos.line, 0}; break;
-    case Qt::Key_End: pos = ctrl ? m_lines.End() : CReportPos{pos.line, LineLength(pos.line)}; break;
+    case Qt::Key_End: pos = ctrl ? m_lines->End() : CReportPos{pos.line, LineLength(pos.line)}; break;
     default:
         // The text cannot be changed: every other key goes to the dialog
         // (Enter, Escape).
@@ -307,7 +311,7 @@ void CReportTextView::keyPressEvent(QKeyEvent* event)
 
 CReportPos CReportTextView::PosAt(const QPointF& point) const
 {
-    return m_lines.Clamp(m_metrics.PosAt(point.x(), static_cast<int>(std::floor(point.y())), FirstVisibleLine(),
+    return m_lines->Clamp(m_metrics.PosAt(point.x(), static_cast<int>(std::floor(point.y())), FirstVisibleLine(),
                                          horizontalScrollBar()->value()));
 }
 
@@ -351,7 +355,7 @@ void CReportTextView::mouseDoubleClickEvent(QMouseEvent* event)
     }
     // The word under the mouse: letters, digits and '_' together, or a run
     // of any other non-blank characters; a blank selects nothing.
-    const CReportPos at = m_lines.Clamp(m_metrics.PosAt(event->position().x(), static_cast<int>(event->position().y()),
+    const CReportPos at = m_lines->Clamp(m_metrics.PosAt(event->position().x(), static_cast<int>(event->position().y()),
                                                         FirstVisibleLine(), horizontalScrollBar()->value()));
     const QString text = LineText(at.line);
     const double column = (event->position().x() + horizontalScrollBar()->value()) / m_metrics.charWidth;
@@ -382,6 +386,6 @@ void CReportTextView::contextMenuEvent(QContextMenuEvent* event)
     copy->setEnabled(HasSelection());
     menu.addSeparator();
     QAction* all = menu.addAction(QStringLiteral("Select &All"), this, &CReportTextView::SelectAll);
-    all->setEnabled(m_lines.LineCount() > 0 && m_lines.End() != CReportPos{});
+    all->setEnabled(m_lines->LineCount() > 0 && m_lines->End() != CReportPos{});
     menu.exec(event->globalPos());
 }

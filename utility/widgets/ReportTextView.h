@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 #include "utility/widgets/ReportLineIndex.h"
@@ -29,7 +30,7 @@ public:
     // Shows the text from its first line, nothing selected.
     void SetText(std::string text);
 
-    [[nodiscard]] std::size_t LineCount() const { return m_lines.LineCount(); }
+    [[nodiscard]] std::size_t LineCount() const { return m_lines->LineCount(); }
     [[nodiscard]] QString LineText(std::size_t line) const;
     // The whole text as shown: lines joined by "\n".
     [[nodiscard]] QString DisplayText() const;
@@ -74,7 +75,8 @@ private:
     [[nodiscard]] std::size_t LineLength(std::size_t line) const;
     [[nodiscard]] double ColumnX(std::size_t column) const;
 
-    CReportLineIndex m_lines;
+    // Shared with a copy being built on a worker thread.
+    std::shared_ptr<const CReportLineIndex> m_lines = std::make_shared<const CReportLineIndex>();
     QFont m_drawFont;
     CReportViewMetrics m_metrics;
     int m_ascent = 0;
