@@ -1,6 +1,7 @@
 #include "tape/ParallelInflate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,6 +24,9 @@ constexpr std::int32_t kWalkChunks = 16384;
 // kept: this bounds the inflating the pass's thread may do at once, and so
 // the wait for Cancel.
 constexpr std::uint64_t kSizesOutputEstimate = std::uint64_t{32} << 20;
+// The longest the pass's thread waits for, or inflates ahead, in one call
+// for one block's result.
+constexpr auto kPassSlice = std::chrono::milliseconds(10);
 // Ratio of inflated to stored bytes assumed before any block is inflated.
 constexpr std::uint32_t kFirstRatio = 8;
 // Blocks that inflate to at least this many times their stored size are
@@ -308,7 +312,7 @@ void CParallelInflate::WorkerLoop()
         }
         batch->state = Batch::EState::Working;
         lock.unlock();
-        Process(*batch, worker);
+        Process(*batch, worker, std::chrono::steady_clock::time_point::max());
         lock.lock();
         batch->state = Batch::EState::Done;
         if (m_bPassWaiting)
@@ -316,17 +320,17 @@ void CParallelInflate::WorkerLoop()
     }
 }
 
-void CParallelInflate::Process(Batch& batch, Worker& worker)
+void CParallelInflate::Process(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline)
 {
     try {
-        ReadAndInflate(batch, worker);
+        ReadAndInflate(batch, worker, deadline);
     } catch (const std::bad_alloc&) {
         // The blocks it did not get to are left to the document, which
         // meets the shortage of memory itself if it is still there.
     }
 }
 
-void CParallelInflate::ReadAndInflate(Batch& batch, Worker& worker)
+void CParallelInflate::ReadAndInflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline)
 {
     // The whole stretch in one read; the headers and any plain blocks
     // between the compressed ones come along, which costs less than a read
@@ -359,10 +363,10 @@ void CParallelInflate::ReadAndInflate(Batch& batch, Worker& worker)
         }
         e.stored = at;
     }
-    Inflate(batch, worker);
+    Inflate(batch, worker, deadline);
 }
 
-void CParallelInflate::Inflate(Batch& batch, Worker& worker)
+void CParallelInflate::Inflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline)
 {
     const bool keepBytes = m_keep == EKeep::Bytes;
     if (keepBytes)
@@ -370,8 +374,9 @@ void CParallelInflate::Inflate(Batch& batch, Worker& worker)
     else
         Ensure(worker.scratch, worker.scratchCapacity, m_nMaxBlock);
     for (Batch::Entry& e : batch.entries) {
-        // Cancel ends the pass: the threads stop between blocks.
-        if (m_bStop.load(std::memory_order_relaxed))
+        // Cancel ends the pass: the threads stop between blocks. Past the
+        // deadline the blocks left stay undone, for the document.
+        if (m_bStop.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() >= deadline)
             return;
         if (e.stored == nullptr)
             continue;
@@ -418,13 +423,9 @@ std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chu
     {
         // The batches the pass has left behind go back to the spares.
         std::unique_lock lock(m_mutex);
-        while (!m_window.empty() && m_window.front()->endChunk <= chunk) {
-            if (m_window.front()->state == Batch::EState::Working) {
-                m_bPassWaiting = true;
-                m_batchDone.wait(lock);
-                m_bPassWaiting = false;
-                continue;
-            }
+        // One a worker still holds stays until a later call finds it done.
+        while (!m_window.empty() && m_window.front()->endChunk <= chunk &&
+               m_window.front()->state != Batch::EState::Working) {
             m_spare.push_back(std::move(m_window.front()));
             m_window.pop_front();
         }
@@ -443,19 +444,35 @@ std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chu
     }
     if (batch == nullptr || batch->Find(chunk) == nullptr)
         return std::nullopt;
+    // The pass's thread is the window's: it gives this call a slice of
+    // time, and when the block's result is not ready by then the document
+    // inflates the block itself, so that the window's events and Cancel
+    // keep their turn however large a batch or however slow a worker.
+    const auto deadline = std::chrono::steady_clock::now() + kPassSlice;
     while (batch->state != Batch::EState::Done) {
         // Rather than wait, the pass's thread inflates a batch itself: the
         // one it needs when no worker has taken it yet, else a later one.
         Batch* work = batch->state == Batch::EState::Queued ? batch : FirstQueued();
         if (work == nullptr) {
+            // A worker has the batch. Once it made the pass wait a whole
+            // slice (a busy machine), the pass goes on alone through the
+            // batch rather than wait again for each of its blocks.
+            if (m_nGaveUpOn == batch->firstChunk)
+                return std::nullopt;
             m_bPassWaiting = true;
-            m_batchDone.wait(lock);
+            const bool timedOut = m_batchDone.wait_until(lock, deadline) == std::cv_status::timeout;
             m_bPassWaiting = false;
+            if (timedOut && batch->state != Batch::EState::Done) {
+                m_nGaveUpOn = batch->firstChunk;
+                return std::nullopt;
+            }
             continue;
         }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
         work->state = Batch::EState::Working;
         lock.unlock();
-        Process(*work, *m_passWorker);
+        Process(*work, *m_passWorker, deadline);
         lock.lock();
         work->state = Batch::EState::Done;
     }

@@ -17,6 +17,7 @@
 // blocks' bytes are kept, at most kBytesOutputLimit of them plus one block.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -86,9 +87,10 @@ private:
     bool BuildBatch(Batch& batch);
     // Reads the batch's stretch of the image and inflates its blocks; the
     // blocks it cannot get to for want of memory stay undone.
-    void Process(Batch& batch, Worker& worker);
-    void ReadAndInflate(Batch& batch, Worker& worker);
-    void Inflate(Batch& batch, Worker& worker);
+    // The blocks not inflated by deadline stay undone as well.
+    void Process(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline);
+    void ReadAndInflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline);
+    void Inflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline);
     void WorkerLoop();
     [[nodiscard]] Batch* FirstQueued() const;
     void StartWorkers();
@@ -108,6 +110,7 @@ private:
     std::vector<std::unique_ptr<Batch>> m_spare;  // done with, for reuse
     int m_nIdle = 0;
     bool m_bPassWaiting = false;
+    std::int32_t m_nGaveUpOn = -1;  // first chunk of the batch the pass stopped waiting for
     std::atomic<bool> m_bStop{false};
     // The largest ratio of inflated to stored bytes seen: batches are cut so
     // that the bytes they are expected to give stay within bounds.

@@ -27,6 +27,7 @@
 #include "browser/MainFrm.h"
 #include "browser/OrdavisApp.h"
 #include "browser/ProgDlg.h"
+#include "tape/ParallelInflate.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/Recorders.h"
 
@@ -34,9 +35,9 @@ namespace {
 
 namespace tb = tapebuild;
 
-constexpr int kBlocks = 300;
+constexpr int kBlocks = 1500;  // a load of a second or more, so that Cancel lands mid-way
 constexpr std::size_t kBlockSize = 65535;
-constexpr double kCancelAfterSeconds = 0.1;  // into the size pass
+constexpr double kCancelAfterSeconds = 0.3;  // into the size pass
 
 CProgressDlg* OpenProgressDialog()
 {
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
     const CLoadWatch cancelled = WatchLoad(app, path, kCancelAfterSeconds);
     const double blockMs = whole.loadSeconds * 1000.0 / kBlocks;
 
-    std::printf("Tape: %d bzip2 blocks of %zu bytes\n", kBlocks, kBlockSize);
+    std::printf("Tape: %d bzip2 blocks of %zu bytes, inflated on %d threads\n", kBlocks, kBlockSize,
+                InflateThreadCount(0));
     std::printf("load:                                %.2f s, %.1f ms a block\n", whole.loadSeconds, blockMs);
     std::printf("longest the window stood still:      %.1f ms  (%.1f blocks; goal <= 50 ms)\n", whole.longestGapMs,
                 whole.longestGapMs / blockMs);
