@@ -160,8 +160,9 @@ TEST_F(DialogLayoutTest, NoTextOfATemplateDialogIsCut)
             EXPECT_GE(control->width(), control->sizeHint().width())
                 << dialog->windowTitle().toStdString() << ": " << GetDlgCtrlID(control);
         }
-        if (dialog == &format)
+        if (dialog == &format) {
             EXPECT_GE(texts, 10);
+        }
     }
 }
 
