@@ -21,8 +21,7 @@ constexpr std::size_t kMaxEntries = 2048;
 // compressed blocks does not hold the pass up in one go.
 constexpr std::int32_t kWalkChunks = 16384;
 // Inflated bytes a batch is expected to give at most when only sizes are
-// kept: this bounds the inflating the pass's thread may do at once, and so
-// the wait for Cancel.
+// kept: this bounds the work in one batch, and so how long a worker holds it.
 constexpr std::uint64_t kSizesOutputEstimate = std::uint64_t{32} << 20;
 // The longest the pass's thread waits for, or inflates ahead, in one call
 // for one block's result.
