@@ -71,6 +71,20 @@ CBlockPagePainter::CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& 
                           -MulDivRounded(m_device.vertRes, 1000, m_device.logPixelsY)};
     m_drawText = TextRect(draw, m_margins, m_metrics.minMargins);
     m_layout = CPageLayout(text, m_nLineHeight, m_format.line.bytesPerLine, job.bytes.size());
+
+    const QString info = QString::fromLocal8Bit(m_job.infoLine.c_str());
+    const QString label = QString::fromLatin1(ModeLabel(m_format.ebcdic));
+    const int infoWidth = Thousandths(m_fontMetrics.horizontalAdvance(info), m_dpiX);
+    const int infoTop = Rows().InfoTop();
+    m_info = TextAt(m_drawText.left, infoTop, info);
+    m_modeLabel = TextAt(ModeLabelX(m_drawText, m_nCharWidth, m_format.line, infoWidth, static_cast<int>(info.size()),
+                                    static_cast<int>(label.size())),
+                         infoTop, label);
+}
+
+CPageText CBlockPagePainter::TextAt(int x, int top, QString text) const
+{
+    return CPageText{QPointF(X(x), Y(top) + m_ascent), std::move(text)};
 }
 
 int CBlockPagePainter::Thousandths(double pixels, double dpi) const
@@ -87,32 +101,26 @@ CPageItems CBlockPagePainter::Items(std::int64_t page) const
 {
     const CPrintRect& r = m_drawText;
     const CPageLayout rows = Rows();
-    const QFontMetricsF& metrics = m_fontMetrics;
-    const auto textAt = [&](int x, int top, QString text) {
-        return CPageText{QPointF(X(x), Y(top) + m_ascent), std::move(text)};
-    };
     CPageItems items;
 
     // Header band: the page number flush right, the path in the room left of it.
     items.headerBand = QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(rows.HeaderBottom())));
     const QString pageText = QString::fromLatin1(PageHeaderText(page, PageCount()));
-    const int pageWidth = Thousandths(metrics.horizontalAdvance(pageText), m_dpiX);
-    const double pathRoom = X(r.right - pageWidth) - X(r.left);
-    const std::string path = EllipsizePath(m_job.pathName, [&](const std::string& candidate) {
-        return metrics.horizontalAdvance(QFile::decodeName(candidate.c_str())) <= pathRoom;
-    });
-    items.pageNumber = textAt(r.right - pageWidth, r.top, pageText);
-    items.path = textAt(r.left, r.top, QFile::decodeName(path.c_str()));
+    const int pageWidth = Thousandths(m_fontMetrics.horizontalAdvance(pageText), m_dpiX);
+    auto path = m_pathByRoom.find(pageWidth);
+    if (path == m_pathByRoom.end()) {
+        const double room = X(r.right - pageWidth) - X(r.left);
+        const std::string shortened = EllipsizePath(m_job.pathName, [&](const std::string& candidate) {
+            return m_fontMetrics.horizontalAdvance(QFile::decodeName(candidate.c_str())) <= room;
+        });
+        path = m_pathByRoom.emplace(pageWidth, QFile::decodeName(shortened.c_str())).first;
+    }
+    items.pageNumber = TextAt(r.right - pageWidth, r.top, pageText);
+    items.path = TextAt(r.left, r.top, path->second);
 
     items.rule = QLineF(QPointF(X(r.left), Y(rows.RuleY())), QPointF(X(r.right), Y(rows.RuleY())));
-
-    const QString info = QString::fromLocal8Bit(m_job.infoLine.c_str());
-    const QString label = QString::fromLatin1(ModeLabel(m_format.ebcdic));
-    const int infoWidth = Thousandths(metrics.horizontalAdvance(info), m_dpiX);
-    items.modeLabel = textAt(ModeLabelX(r, m_nCharWidth, m_format.line, infoWidth, static_cast<int>(info.size()),
-                                        static_cast<int>(label.size())),
-                             rows.InfoTop(), label);
-    items.info = textAt(r.left, rows.InfoTop(), info);
+    items.info = m_info;
+    items.modeLabel = m_modeLabel;
 
     // Data lines, clipped to the text rectangle as each line's cell would be.
     items.textRect = QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(r.bottom)));

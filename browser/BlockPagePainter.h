@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "browser/Latin1Glyphs.h"
@@ -85,6 +86,8 @@ private:
     [[nodiscard]] double X(int x) const { return x * m_dpiX / 1000.0; }
     [[nodiscard]] double Y(int y) const { return -y * m_dpiY / 1000.0; }
     [[nodiscard]] int Thousandths(double pixels, double dpi) const;
+    // text with the top of its line at (x, top) in thousandths of an inch.
+    [[nodiscard]] CPageText TextAt(int x, int top, QString text) const;
 
     // The layout of the data rows, measured from the text rectangle of a page.
     [[nodiscard]] CPageLayout Rows() const;
@@ -104,4 +107,9 @@ private:
     CLatin1Glyphs m_glyphs;  // of m_font, for the data lines
     CPrintRect m_drawText;  // the text rectangle of a page's drawing rectangle
     CPageLayout m_layout;
+    // The same on every page; measured once, as thousands of pages would
+    // spend more time in text measurement than in anything else.
+    CPageText m_info;
+    CPageText m_modeLabel;
+    mutable std::map<int, QString> m_pathByRoom;  // the shortened path by the page number's width
 };

@@ -147,7 +147,7 @@ std::string Reference(int number)
 }  // namespace
 
 EBlockPdfResult WriteBlockPdf(const CBlockPagePainter& pages, const QPrinter& printer, const std::string& target,
-                              std::int64_t from, std::int64_t to, std::string& error)
+                              std::int64_t from, std::int64_t to, std::string& error, int deflateLevel)
 {
     from = std::max<std::int64_t>(1, from);
     to = std::min(to, pages.PageCount());
@@ -156,7 +156,7 @@ EBlockPdfResult WriteBlockPdf(const CBlockPagePainter& pages, const QPrinter& pr
         error = "cannot write the PDF file " + target + ": " + FormatLastError(platform::GetLastError());
         return EBlockPdfResult::Failed;
     }
-    CPdfWriter pdf(out);
+    CPdfWriter pdf(out, deflateLevel);
     const int catalog = pdf.Reserve();
     const int tree = pdf.Reserve();
     const int resources = pdf.Reserve();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "utility/PdfWriter.h"
+
 class CBlockPagePainter;
 class QPrinter;
 
@@ -19,7 +21,7 @@ enum class EBlockPdfResult {
 
 // Writes pages from..to (clamped to the block's pages) of pages, laid out
 // for printer (its paper and resolution), to the file target, replacing it
-// only when the whole file is written.
+// only when the whole file is written; page streams deflated at deflateLevel.
 [[nodiscard]] EBlockPdfResult WriteBlockPdf(const CBlockPagePainter& pages, const QPrinter& printer,
                                             const std::string& target, std::int64_t from, std::int64_t to,
-                                            std::string& error);
+                                            std::string& error, int deflateLevel = kPdfDeflateLevel);

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The page streams of a printed block deflate to about a fifth at level 1;
-// higher levels save little more and cost time on thousands of pages.
-constexpr int kDeflateLevel = 1;
 // Written out in pieces of this size.
 constexpr std::size_t kFlushSize = 1 << 20;
 
@@ -52,7 +49,7 @@ void AppendPdfString(std::string& out, std::string_view bytes)
     out += ')';
 }
 
-CPdfWriter::CPdfWriter(platform::OutputFile& out) : m_out(out)
+CPdfWriter::CPdfWriter(platform::OutputFile& out, int deflateLevel) : m_out(out), m_nDeflateLevel(deflateLevel)
 {
     // The comment of four bytes above 127 tells transfer programs the file is binary.
     Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -68,7 +65,7 @@ bool CPdfWriter::Deflate(std::string_view data)
 {
     if (!m_zlib) {
         m_zlib = std::make_unique<z_stream>();
-        if (deflateInit(m_zlib.get(), kDeflateLevel) != Z_OK) {
+        if (deflateInit(m_zlib.get(), m_nDeflateLevel) != Z_OK) {
             m_zlib.reset();
             return false;
         }

@@ -23,10 +23,17 @@ void AppendPdfNumber(std::string& out, double value);
 // end or a byte of another encoding for anything but its code.
 void AppendPdfString(std::string& out, std::string_view bytes);
 
+// The zlib level streams are deflated at. Level 1 makes the page streams of
+// a printed block less than half their size (6 MiB against 14 MiB for a
+// block of 2 MiB) and takes most of the time of writing them (0.30 s
+// against 0.11 s stored; bench/print); higher levels take longer for little.
+inline constexpr int kPdfDeflateLevel = 1;
+
 class CPdfWriter {
 public:
-    // Writes the file header to out.
-    explicit CPdfWriter(platform::OutputFile& out);
+    // Writes the file header to out; streams are deflated at deflateLevel
+    // (0: stored as they are, still framed as zlib streams).
+    explicit CPdfWriter(platform::OutputFile& out, int deflateLevel = kPdfDeflateLevel);
     ~CPdfWriter();
     CPdfWriter(const CPdfWriter&) = delete;
     CPdfWriter& operator=(const CPdfWriter&) = delete;
@@ -59,6 +66,7 @@ private:
     // One deflate stream, reset for each PDF stream: setting one up takes
     // far longer than deflating a page.
     std::unique_ptr<z_stream_s> m_zlib;
+    int m_nDeflateLevel;
     std::string m_deflated;
     bool m_bFailed = false;
 };

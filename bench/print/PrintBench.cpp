@@ -6,7 +6,8 @@
 //   - in this process, wall and processor time: the dump text, the first
 //     pages to PDF through Qt's PDF printer (scaled to the whole block, what
 //     every page should come to), every page to PDF through Qt's printer and
-//     through our own PDF writer (what --print uses), and the Print Preview
+//     through our own PDF writer (what --print uses) with its page streams
+//     deflated and stored, and the Print Preview
 //     dialog of all its pages up to its first paint, with the number of pages
 //     it drew, against drawing one page.
 //
@@ -163,6 +164,11 @@ int main(int argc, char** argv)
     if (WriteBlockPdf(painter, printer, dir + "/own.pdf", 1, painter.PageCount(), error) != EBlockPdfResult::Written)
         std::fprintf(stderr, "own PDF writer: %s\n", error.c_str());
     const CTimes own = Took(timer);
+    timer.Restart();
+    if (WriteBlockPdf(painter, printer, dir + "/stored.pdf", 1, painter.PageCount(), error, 0) !=
+        EBlockPdfResult::Written)
+        std::fprintf(stderr, "own PDF writer: %s\n", error.c_str());
+    const CTimes stored = Took(timer);
 
     // One page drawn at the preview's scale on an image of a sheet's size.
     QImage sheet(900, 700, QImage::Format_RGB32);
@@ -195,6 +201,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %9s    %s against %s through Qt\n", "  PDF written", "",
                 Bytes(std::filesystem::file_size(dir + "/own.pdf")).c_str(),
                 Bytes(std::filesystem::file_size(dir + "/inprocess.pdf")).c_str());
+    Row("  the same, page streams not deflated", stored, own.wall, "deflated");
+    std::printf("%-44s %9s    %s\n", "  PDF written", "", Bytes(std::filesystem::file_size(dir + "/stored.pdf")).c_str());
     Row("one page drawn on a screen image", screenPage, screenPage.wall, "one page on screen");
     Row("Print Preview open and painted", open, screenPage.wall, "one page on screen");
     std::printf("%-44s %9s    drew %lld of %lld pages\n", "", "", static_cast<long long>(preview.Pages()->PagesDrawn()),
