@@ -1,10 +1,11 @@
 // Our own PDF writer against Qt's PDF printer on the same pages: the text
 // poppler reads back, the page count and the paper; text the Type 3 font
-// cannot carry going to Qt's printer; a failed write leaving nothing behind.
+// cannot carry going to Qt's printer; a failed write leaving nothing behind;
+// Print Block to a PDF file taking our writer.
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -19,6 +20,7 @@
 
 #include "browser/BlockPagePainter.h"
 #include "browser/BlockPdfWriter.h"
+#include "browser/BlockPrinting.h"
 #include "browser/PdfPrint.h"
 #include "tests/browser/ProgramRun.h"
 #include "tests/common/TempDir.h"
@@ -210,10 +212,28 @@ TEST_F(BlockPdfWriterTest, AFailedWriteLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(Files(), std::vector<std::string>{"block.pdf"});
 }
 
+TEST_F(BlockPdfWriterTest, PrintBlockToAPdfFileGoesThroughTheOwnWriter)
+{
+    const CBlockPrintJob job = Job({"", true, 16, false, "/tapes/t.aws", 3000, {}});
+    {
+        CBlockPrinting printing;
+        printing.Printer().setOutputFormat(QPrinter::PdfFormat);
+        printing.Printer().setOutputFileName(QString::fromStdString(dir / "dialog.pdf"));
+        printing.Print(job, nullptr, true);
+    }
+    EXPECT_NE(Run("/usr/bin/pdffonts", {dir / "dialog.pdf"}).out.find("Type 3"), std::string::npos);
+    const std::string text = Text(dir / "dialog.pdf");
+    EXPECT_NE(text.find("/tapes/t.aws Page 1 of "), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("\n000000 4A5FC1C2 4D5DE0"), std::string::npos) << text.substr(0, 400);
+}
+
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication application(argc, argv);
+    // The printing's settings go to a store of this run's.
+    TempDir settings;
+    ::setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+    QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
