@@ -146,6 +146,11 @@ std::string Reference(int number)
 
 }  // namespace
 
+std::string CannotWritePdfText(const std::string& target)
+{
+    return "cannot write the PDF file " + target + ": " + FormatLastError(platform::GetLastError());
+}
+
 EBlockPdfResult WriteBlockPdf(const CBlockPagePainter& pages, const QPrinter& printer, const std::string& target,
                               std::int64_t from, std::int64_t to, std::string& error, int deflateLevel)
 {
@@ -153,7 +158,7 @@ EBlockPdfResult WriteBlockPdf(const CBlockPagePainter& pages, const QPrinter& pr
     to = std::min(to, pages.PageCount());
     platform::OutputFile out;
     if (!out.CreateReplacing(target)) {
-        error = "cannot write the PDF file " + target + ": " + FormatLastError(platform::GetLastError());
+        error = CannotWritePdfText(target);
         return EBlockPdfResult::Failed;
     }
     CPdfWriter pdf(out, deflateLevel);
@@ -203,7 +208,7 @@ EBlockPdfResult WriteBlockPdf(const CBlockPagePainter& pages, const QPrinter& pr
                          " /Kids [" + kids + "] >>");
     pdf.Object(catalog, "<< /Type /Catalog /Pages " + Reference(tree) + " >>");
     if (!pdf.Finish(catalog) || !out.Commit()) {
-        error = "cannot write the PDF file " + target + ": " + FormatLastError(platform::GetLastError());
+        error = CannotWritePdfText(target);
         return EBlockPdfResult::Failed;
     }
     return EBlockPdfResult::Written;

@@ -19,6 +19,9 @@ enum class EBlockPdfResult {
     Failed,       // the file could not be written; the reason in error, nothing left behind
 };
 
+// "cannot write the PDF file TARGET: " and the text of the last error.
+[[nodiscard]] std::string CannotWritePdfText(const std::string& target);
+
 // Writes pages from..to (clamped to the block's pages) of pages, laid out
 // for printer (its paper and resolution), to the file target, replacing it
 // only when the whole file is written; page streams deflated at deflateLevel.

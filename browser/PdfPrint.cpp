@@ -10,9 +10,7 @@
 #include "browser/DataViewSettings.h"
 #include "browser/HeadlessCommands.h"
 #include "browser/PrinterSettings.h"
-#include "platform/ErrorCodes.h"
 #include "platform/OutputFile.h"
-#include "utility/ErrorText.h"
 
 void ApplyDisplayFormat(const CDataViewSettings& view, CBlockPrintJob& job)
 {
@@ -54,7 +52,7 @@ bool PrintPagesToPdfWithQt(const CBlockPagePainter& pages, QPrinter& printer, st
     const std::string target = QFile::encodeName(name).toStdString();
     platform::OutputFile out;
     if (!out.CreateReplacing(target)) {
-        error = "cannot write the PDF file " + target + ": " + FormatLastError(platform::GetLastError());
+        error = CannotWritePdfText(target);
         return false;
     }
     // Qt writes the file under its temporary name; it takes the target's
@@ -67,7 +65,7 @@ bool PrintPagesToPdfWithQt(const CBlockPagePainter& pages, QPrinter& printer, st
         return false;
     }
     if (!out.Commit()) {
-        error = "cannot write the PDF file " + target + ": " + FormatLastError(platform::GetLastError());
+        error = CannotWritePdfText(target);
         return false;
     }
     return true;
