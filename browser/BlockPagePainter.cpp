@@ -43,6 +43,7 @@ CBlockPagePainter::CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& 
                                      const CMargins& margins)
     : m_job(job),
       m_font(font),
+      m_fontMetrics(font),
       m_format(job.format),
       m_device(DeviceMetricsOf(printer)),
       m_metrics(PageMetricsOf(m_device)),
@@ -56,10 +57,10 @@ CBlockPagePainter::CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& 
     // resolution (and scaling) lays the text out as the printer does.
     if (m_font.pointSizeF() > 0)
         m_font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_font.pointSizeF() * m_dpiY / 72.0))));
-    const QFontMetricsF metrics(m_font, const_cast<QPrinter*>(&printer));
-    m_nLineHeight = std::max(1, Thousandths(metrics.height(), m_dpiY));
-    m_nCharWidth = std::max(1, Thousandths(metrics.averageCharWidth(), m_dpiX));
-    m_ascent = metrics.ascent();
+    m_fontMetrics = QFontMetricsF(m_font, const_cast<QPrinter*>(&printer));
+    m_nLineHeight = std::max(1, Thousandths(m_fontMetrics.height(), m_dpiY));
+    m_nCharWidth = std::max(1, Thousandths(m_fontMetrics.averageCharWidth(), m_dpiX));
+    m_ascent = m_fontMetrics.ascent();
     m_glyphs = CLatin1Glyphs(m_font);
 
     const CPrintRect text = TextRect(m_metrics.printable, m_margins, m_metrics.minMargins);
@@ -70,6 +71,20 @@ CBlockPagePainter::CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& 
                           -MulDivRounded(m_device.vertRes, 1000, m_device.logPixelsY)};
     m_drawText = TextRect(draw, m_margins, m_metrics.minMargins);
     m_layout = CPageLayout(text, m_nLineHeight, m_format.line.bytesPerLine, job.bytes.size());
+
+    const QString info = QString::fromLocal8Bit(m_job.infoLine.c_str());
+    const QString label = QString::fromLatin1(ModeLabel(m_format.ebcdic));
+    const int infoWidth = Thousandths(m_fontMetrics.horizontalAdvance(info), m_dpiX);
+    const int infoTop = Rows().InfoTop();
+    m_info = TextAt(m_drawText.left, infoTop, info);
+    m_modeLabel = TextAt(ModeLabelX(m_drawText, m_nCharWidth, m_format.line, infoWidth, static_cast<int>(info.size()),
+                                    static_cast<int>(label.size())),
+                         infoTop, label);
+}
+
+CPageText CBlockPagePainter::TextAt(int x, int top, QString text) const
+{
+    return CPageText{QPointF(X(x), Y(top) + m_ascent), std::move(text)};
 }
 
 int CBlockPagePainter::Thousandths(double pixels, double dpi) const
@@ -77,59 +92,82 @@ int CBlockPagePainter::Thousandths(double pixels, double dpi) const
     return static_cast<int>(std::lround(pixels * 1000.0 / dpi));
 }
 
-void CBlockPagePainter::DrawPage(QPainter& painter, std::int64_t page) const
+CPageLayout CBlockPagePainter::Rows() const
+{
+    return CPageLayout(m_drawText, m_nLineHeight, m_format.line.bytesPerLine, m_job.bytes.size());
+}
+
+CPageItems CBlockPagePainter::Items(std::int64_t page) const
 {
     const CPrintRect& r = m_drawText;
-    const int a = m_nLineHeight;
-    // The layout's rows, measured from the text rectangle of this page.
-    const CPageLayout rows(r, a, m_format.line.bytesPerLine, m_job.bytes.size());
-    painter.save();
-    painter.setFont(m_font);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetricsF metrics(m_font, painter.device());
-    const auto textAt = [&](int x, int top, const QString& text) {
-        painter.drawText(QPointF(X(x), Y(top) + m_ascent), text);
-    };
+    const CPageLayout rows = Rows();
+    CPageItems items;
 
     // Header band: the page number flush right, the path in the room left of it.
+    items.headerBand = QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(rows.HeaderBottom())));
     const QString pageText = QString::fromLatin1(PageHeaderText(page, PageCount()));
-    const int pageWidth = Thousandths(metrics.horizontalAdvance(pageText), m_dpiX);
-    const double pathRoom = X(r.right - pageWidth) - X(r.left);
-    const std::string path = EllipsizePath(m_job.pathName, [&](const std::string& candidate) {
-        return metrics.horizontalAdvance(QFile::decodeName(candidate.c_str())) <= pathRoom;
-    });
-    painter.save();
-    painter.setClipRect(QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(rows.HeaderBottom()))));
-    textAt(r.right - pageWidth, r.top, pageText);
-    textAt(r.left, r.top, QFile::decodeName(path.c_str()));
-    painter.restore();
+    const int pageWidth = Thousandths(m_fontMetrics.horizontalAdvance(pageText), m_dpiX);
+    auto path = m_pathByRoom.find(pageWidth);
+    if (path == m_pathByRoom.end()) {
+        const double room = X(r.right - pageWidth) - X(r.left);
+        const std::string shortened = EllipsizePath(m_job.pathName, [&](const std::string& candidate) {
+            return m_fontMetrics.horizontalAdvance(QFile::decodeName(candidate.c_str())) <= room;
+        });
+        path = m_pathByRoom.emplace(pageWidth, QFile::decodeName(shortened.c_str())).first;
+    }
+    items.pageNumber = TextAt(r.right - pageWidth, r.top, pageText);
+    items.path = TextAt(r.left, r.top, path->second);
 
-    painter.drawLine(QPointF(X(r.left), Y(rows.RuleY())), QPointF(X(r.right), Y(rows.RuleY())));
-
-    const QString info = QString::fromLocal8Bit(m_job.infoLine.c_str());
-    textAt(r.left, rows.InfoTop(), info);
-    const QString label = QString::fromLatin1(ModeLabel(m_format.ebcdic));
-    const int infoWidth = Thousandths(metrics.horizontalAdvance(info), m_dpiX);
-    textAt(ModeLabelX(r, m_nCharWidth, m_format.line, infoWidth, static_cast<int>(info.size()),
-                      static_cast<int>(label.size())),
-           rows.InfoTop(), label);
+    items.rule = QLineF(QPointF(X(r.left), Y(rows.RuleY())), QPointF(X(r.right), Y(rows.RuleY())));
+    items.info = m_info;
+    items.modeLabel = m_modeLabel;
 
     // Data lines, clipped to the text rectangle as each line's cell would be.
-    painter.setClipRect(QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(r.bottom))));
-    // One glyph run for all of them: one byte is one character of the font.
+    items.textRect = QRectF(QPointF(X(r.left), Y(r.top)), QPointF(X(r.right), Y(r.bottom)));
+    return items;
+}
+
+void CBlockPagePainter::ForEachDataLine(
+    std::int64_t page, const std::function<void(QPointF origin, const std::string& latin1)>& line) const
+{
+    const CPageLayout rows = Rows();
     CLineFormatter formatter(m_format);
-    CLatin1Glyphs::CRun run(m_glyphs);
     const std::uint64_t n = static_cast<std::uint64_t>(m_format.line.bytesPerLine);
     const int lines = rows.LinesOnPage(page);
     std::uint64_t offset = rows.FirstOffset(page);
-    for (int line = 0; line < lines; ++line, offset += n) {
+    for (int i = 0; i < lines; ++i, offset += n) {
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_job.bytes.size() - offset));
-        const std::string& text = formatter.DataLine(offset, m_job.bytes.data() + offset, count);
-        if (m_glyphs.Covers(text))
-            run.Add(text, QPointF(X(r.left), Y(rows.LineTop(line)) + m_ascent));
-        else
-            textAt(r.left, rows.LineTop(line), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        line(QPointF(X(m_drawText.left), Y(rows.LineTop(i)) + m_ascent),
+             formatter.DataLine(offset, m_job.bytes.data() + offset, count));
     }
+}
+
+void CBlockPagePainter::DrawPage(QPainter& painter, std::int64_t page) const
+{
+    const CPageItems items = Items(page);
+    painter.save();
+    painter.setFont(m_font);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const auto draw = [&](const CPageText& text) { painter.drawText(text.origin, text.text); };
+
+    painter.save();
+    painter.setClipRect(items.headerBand);
+    draw(items.pageNumber);
+    draw(items.path);
+    painter.restore();
+    painter.drawLine(items.rule);
+    draw(items.info);
+    draw(items.modeLabel);
+
+    painter.setClipRect(items.textRect);
+    // One glyph run for all of them: one byte is one character of the font.
+    CLatin1Glyphs::CRun run(m_glyphs);
+    ForEachDataLine(page, [&](QPointF origin, const std::string& text) {
+        if (m_glyphs.Covers(text))
+            run.Add(text, origin);
+        else
+            painter.drawText(origin, QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    });
     run.Draw(painter);
     painter.restore();
 }

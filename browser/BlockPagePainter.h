@@ -6,9 +6,16 @@
 // label, and the page's data lines.
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
 #include "browser/Latin1Glyphs.h"
 #include "tape/BlockPrintText.h"
@@ -26,6 +33,24 @@ class QPrinter;
 // machine lacks name (the name stays what the user chose).
 [[nodiscard]] QFont PrinterFont(const QString& name, int points);
 
+// A text of a page, its baseline starting at origin.
+struct CPageText {
+    QPointF origin;
+    QString text;
+};
+
+// Everything of a page but its data lines, placed in the printer's device
+// pixels: what the painter draws and what a PDF file of the pages holds.
+struct CPageItems {
+    QRectF headerBand;  // the page number and the path are clipped to it
+    CPageText pageNumber;
+    CPageText path;     // shortened to fit left of the page number
+    QLineF rule;
+    CPageText info;
+    CPageText modeLabel;
+    QRectF textRect;    // the data lines are clipped to it
+};
+
 class CBlockPagePainter {
 public:
     // margins: in the printer's current orientation; clamped here.
@@ -39,6 +64,17 @@ public:
     [[nodiscard]] int LineHeight() const { return m_nLineHeight; }
     [[nodiscard]] int CharWidth() const { return m_nCharWidth; }
 
+    // The placed items of page (1-based).
+    [[nodiscard]] CPageItems Items(std::int64_t page) const;
+    // Calls line for each data line of page, top down: the start of its
+    // baseline and its text, one Latin-1 character a byte.
+    void ForEachDataLine(std::int64_t page,
+                         const std::function<void(QPointF origin, const std::string& latin1)>& line) const;
+    // The font the pages are drawn in, and its Latin-1 glyphs.
+    [[nodiscard]] const QFont& Font() const { return m_font; }
+    [[nodiscard]] const CLatin1Glyphs& Glyphs() const { return m_glyphs; }
+    [[nodiscard]] const CDeviceMetrics& Device() const { return m_device; }
+
     // Draws page (1-based) in the printer's device pixels, the origin at the
     // corner of the printable area. The painter may scale (a preview).
     void DrawPage(QPainter& painter, std::int64_t page) const;
@@ -50,9 +86,15 @@ private:
     [[nodiscard]] double X(int x) const { return x * m_dpiX / 1000.0; }
     [[nodiscard]] double Y(int y) const { return -y * m_dpiY / 1000.0; }
     [[nodiscard]] int Thousandths(double pixels, double dpi) const;
+    // text with the top of its line at (x, top) in thousandths of an inch.
+    [[nodiscard]] CPageText TextAt(int x, int top, QString text) const;
+
+    // The layout of the data rows, measured from the text rectangle of a page.
+    [[nodiscard]] CPageLayout Rows() const;
 
     const CBlockPrintJob& m_job;
     QFont m_font;
+    QFontMetricsF m_fontMetrics;  // on the printer
     CDumpFormat m_format;
     CDeviceMetrics m_device;
     CPageMetrics m_metrics;
@@ -65,4 +107,9 @@ private:
     CLatin1Glyphs m_glyphs;  // of m_font, for the data lines
     CPrintRect m_drawText;  // the text rectangle of a page's drawing rectangle
     CPageLayout m_layout;
+    // The same on every page; measured once, as thousands of pages would
+    // spend more time in text measurement than in anything else.
+    CPageText m_info;
+    CPageText m_modeLabel;
+    mutable std::map<int, QString> m_pathByRoom;  // the shortened path by the page number's width
 };

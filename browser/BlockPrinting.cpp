@@ -10,6 +10,7 @@
 #include "browser/BlockPagePainter.h"
 #include "browser/CommandIds.h"
 #include "browser/DataViewSettings.h"
+#include "browser/MessageBoxSink.h"
 #include "browser/ModalDialog.h"
 #include "browser/MyFontDialog.h"
 #include "browser/PdfPrint.h"
@@ -132,7 +133,15 @@ void CBlockPrinting::Print(const CBlockPrintJob& job, QWidget* parent, bool dire
     const bool range = m_printer.printRange() == QPrinter::PageRange;
     // The print dialog may have chosen another printer or paper.
     const CBlockPagePainter pages = PaintJob(job);
-    pages.Print(m_printer, range ? m_printer.fromPage() : 1, range ? m_printer.toPage() : pages.PageCount());
+    const std::int64_t from = range ? m_printer.fromPage() : 1;
+    const std::int64_t to = range ? m_printer.toPage() : pages.PageCount();
+    if (!PrintsToPdfFile(m_printer)) {
+        pages.Print(m_printer, from, to);
+        return;
+    }
+    std::string error;
+    if (!PrintPagesToPdf(pages, m_printer, from, to, error))
+        CMessageBoxSink().ShowMessage(EMessageIcon::Error, kApplicationCaption, error);
 }
 
 void CBlockPrinting::Preview(const CBlockPrintJob& job, QWidget* parent)

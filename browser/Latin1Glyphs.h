@@ -25,6 +25,12 @@ public:
     // a line with one it lacks is drawn as text, through the fallback fonts.
     [[nodiscard]] bool Covers(std::string_view latin1) const;
 
+    // The font at the size it draws, the glyph of a character (0 when the
+    // font lacks it) and its advance in pixels.
+    [[nodiscard]] const QRawFont& RawFont() const { return m_font; }
+    [[nodiscard]] quint32 Index(unsigned char c) const { return m_index[c]; }
+    [[nodiscard]] double Advance(unsigned char c) const { return m_advance[c]; }
+
     // A run of glyphs collected line by line and drawn in one call.
     class CRun {
     public:

@@ -6,9 +6,11 @@
 #include <QSettings>
 
 #include "browser/BlockPagePainter.h"
+#include "browser/BlockPdfWriter.h"
 #include "browser/DataViewSettings.h"
 #include "browser/HeadlessCommands.h"
 #include "browser/PrinterSettings.h"
+#include "platform/OutputFile.h"
 
 void ApplyDisplayFormat(const CDataViewSettings& view, CBlockPrintJob& job)
 {
@@ -26,6 +28,49 @@ void ApplyStoredDisplayFormat(const QSettings& store, CBlockPrintJob& job)
     ApplyDisplayFormat(view, job);
 }
 
+bool PrintsToPdfFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
+
+bool PrintPagesToPdf(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from, std::int64_t to,
+                     std::string& error)
+{
+    const std::string target = QFile::encodeName(printer.outputFileName()).toStdString();
+    switch (WriteBlockPdf(pages, printer, target, from, to, error)) {
+    case EBlockPdfResult::Written: return true;
+    case EBlockPdfResult::Failed: return false;
+    case EBlockPdfResult::Unsupported: break;
+    }
+    return PrintPagesToPdfWithQt(pages, printer, from, to, error);
+}
+
+bool PrintPagesToPdfWithQt(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from, std::int64_t to,
+                           std::string& error)
+{
+    const QString name = printer.outputFileName();
+    const std::string target = QFile::encodeName(name).toStdString();
+    platform::OutputFile out;
+    if (!out.CreateReplacing(target)) {
+        error = CannotWritePdfText(target);
+        return false;
+    }
+    // Qt writes the file under its temporary name; it takes the target's
+    // place only when every page is in it.
+    printer.setOutputFileName(QFile::decodeName(out.TemporaryPath().c_str()));
+    const bool printed = pages.Print(printer, from, to);
+    printer.setOutputFileName(name);
+    if (!printed) {
+        error = "cannot write the PDF file " + target;
+        return false;
+    }
+    if (!out.Commit()) {
+        error = CannotWritePdfText(target);
+        return false;
+    }
+    return true;
+}
+
 int PrintBlockToPdf(const CBlockPrintJob& job, const QSettings& store, const std::string& pdf, std::string& error)
 {
     CPrinterSettings settings;
@@ -39,9 +84,5 @@ int PrintBlockToPdf(const CBlockPrintJob& job, const QSettings& store, const std
     // Landscape paper: the stored margins apply as they are.
     const CBlockPagePainter painter(job, printer, PrinterFont(settings.m_strFontName, settings.m_nFontSize),
                                     settings.m_margins);
-    if (!painter.Print(printer)) {
-        error = "cannot write the PDF file " + pdf;
-        return kExitCannotPrint;
-    }
-    return kExitOk;
+    return PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error) ? kExitOk : kExitCannotPrint;
 }

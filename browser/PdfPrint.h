@@ -4,10 +4,13 @@
 // view, landscape paper (the browser puts its printer into landscape when it
 // starts). Needs a QGuiApplication.
 
+#include <cstdint>
 #include <string>
 
 #include "tape/BlockPrintText.h"
 
+class CBlockPagePainter;
+class QPrinter;
 class QSettings;
 struct CDataViewSettings;
 
@@ -18,6 +21,19 @@ void ApplyDisplayFormat(const CDataViewSettings& view, CBlockPrintJob& job);
 // Takes the display format (hex area, bytes per line and group, dynamic
 // width, ASCII or EBCDIC) from store into job.
 void ApplyStoredDisplayFormat(const QSettings& store, CBlockPrintJob& job);
+
+// Whether printer prints to a PDF file rather than to a printer.
+[[nodiscard]] bool PrintsToPdfFile(const QPrinter& printer);
+
+// Writes pages from..to of pages, laid out for printer, to its PDF output
+// file, through our own PDF writer or, for text it cannot carry, through
+// Qt's; the file is replaced only when it is whole. False with the reason in
+// error.
+[[nodiscard]] bool PrintPagesToPdf(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from,
+                                   std::int64_t to, std::string& error);
+// The same through Qt's PDF printer alone.
+[[nodiscard]] bool PrintPagesToPdfWithQt(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from,
+                                         std::int64_t to, std::string& error);
 
 // Prints job to the PDF file pdf with the settings in store; gives 0, or the
 // headless exit status for an unwritable file with the reason in error.

@@ -4,10 +4,12 @@
 //   - Ordavis64 --dump and Ordavis64 --print --pdf as a user runs them, wall
 //     and processor time;
 //   - in this process, wall and processor time: the dump text, the first
-//     pages to PDF (scaled to the whole block, what every page should come
-//     to), every page to PDF, and the Print Preview dialog of all its pages
-//     up to its first paint, with the number of pages it drew, against
-//     drawing one page.
+//     pages to PDF through Qt's PDF printer (scaled to the whole block, what
+//     every page should come to), every page to PDF through Qt's printer and
+//     through our own PDF writer (what --print uses) with its page streams
+//     deflated and stored, and the Print Preview
+//     dialog of all its pages up to its first paint, with the number of pages
+//     it drew, against drawing one page.
 //
 //   print_bench ORDAVIS64 [WORK_DIR]
 //
@@ -31,6 +33,8 @@
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
 #include "browser/BlockPagePainter.h"
+#include "browser/BlockPdfWriter.h"
+#include "browser/PdfPrint.h"
 #include "browser/PrintPreviewDlg.h"
 #include "tape/BlockPrintText.h"
 #include "tests/builder/TapeWriter.h"
@@ -151,9 +155,20 @@ int main(int argc, char** argv)
     SetUpPdf(printer, dir + "/inprocess.pdf");
     const CBlockPagePainter painter(job, printer, PrinterFont(QStringLiteral("Courier New"), 10), CMargins{});
     const auto pages = static_cast<double>(painter.PageCount());
+    std::string error;
     timer.Restart();
-    painter.Print(printer);
+    if (!PrintPagesToPdfWithQt(painter, printer, 1, painter.PageCount(), error))
+        std::fprintf(stderr, "%s\n", error.c_str());
     const CTimes pdf = Took(timer);
+    timer.Restart();
+    if (WriteBlockPdf(painter, printer, dir + "/own.pdf", 1, painter.PageCount(), error) != EBlockPdfResult::Written)
+        std::fprintf(stderr, "own PDF writer: %s\n", error.c_str());
+    const CTimes own = Took(timer);
+    timer.Restart();
+    if (WriteBlockPdf(painter, printer, dir + "/stored.pdf", 1, painter.PageCount(), error, 0) !=
+        EBlockPdfResult::Written)
+        std::fprintf(stderr, "own PDF writer: %s\n", error.c_str());
+    const CTimes stored = Took(timer);
 
     // One page drawn at the preview's scale on an image of a sheet's size.
     QImage sheet(900, 700, QImage::Format_RGB32);
@@ -178,9 +193,16 @@ int main(int argc, char** argv)
                 Grouped(static_cast<std::uint64_t>(painter.PageCount())).c_str(), Bytes(text.size()).c_str());
     const double scaled = firstPages.wall * pages / static_cast<double>(kFirstPages);
     Row("dump text", dumpText, dumpText.wall, "dump text");
-    Row("the first 50 pages to PDF", firstPages, dumpText.wall, "dump text");
-    Row("every page to PDF", pdf, scaled, "50 pages scaled to all");
+    Row("the first 50 pages to PDF through Qt", firstPages, dumpText.wall, "dump text");
+    Row("every page to PDF through Qt", pdf, scaled, "50 pages scaled to all");
     Row("", pdf, dumpText.wall, "dump text");
+    Row("every page to PDF, our own writer", own, pdf.wall, "through Qt");
+    Row("", own, dumpText.wall, "dump text");
+    std::printf("%-44s %9s    %s against %s through Qt\n", "  PDF written", "",
+                Bytes(std::filesystem::file_size(dir + "/own.pdf")).c_str(),
+                Bytes(std::filesystem::file_size(dir + "/inprocess.pdf")).c_str());
+    Row("  the same, page streams not deflated", stored, own.wall, "deflated");
+    std::printf("%-44s %9s    %s\n", "  PDF written", "", Bytes(std::filesystem::file_size(dir + "/stored.pdf")).c_str());
     Row("one page drawn on a screen image", screenPage, screenPage.wall, "one page on screen");
     Row("Print Preview open and painted", open, screenPage.wall, "one page on screen");
     std::printf("%-44s %9s    drew %lld of %lld pages\n", "", "", static_cast<long long>(preview.Pages()->PagesDrawn()),
