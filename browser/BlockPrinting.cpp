@@ -1,11 +1,13 @@
 #include "browser/BlockPrinting.h"
 
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QSettings>
 
 #include <cmath>
+#include <filesystem>
 
 #include "browser/BlockPagePainter.h"
 #include "browser/CommandIds.h"
@@ -135,12 +137,26 @@ void CBlockPrinting::Print(const CBlockPrintJob& job, QWidget* parent, bool dire
     const CBlockPagePainter pages = PaintJob(job);
     const std::int64_t from = range ? m_printer.fromPage() : 1;
     const std::int64_t to = range ? m_printer.toPage() : pages.PageCount();
-    if (!PrintsToPdfFile(m_printer)) {
-        pages.Print(m_printer, from, to);
-        return;
-    }
     std::string error;
-    if (!PrintPagesToPdf(pages, m_printer, from, to, error))
+    bool printed = true;
+    if (PrintsToPdfFile(m_printer)) {
+        printed = PrintPagesToPdf(pages, m_printer, from, to, error);
+    } else {
+        const std::string title = std::filesystem::path(job.pathName).filename().string();
+        m_printer.setDocName(QFile::decodeName(title.c_str()));
+        // A printer of the print system takes our own PDF, as a PDF file
+        // does; Qt's printer is left for printers it cannot reach that way.
+        EBlockPdfResult result = EBlockPdfResult::Unsupported;
+        if (m_printer.outputFormat() == QPrinter::NativeFormat)
+            result = PrintPagesToPrintSystem(pages, m_printer, from, to, title, error);
+        if (result == EBlockPdfResult::Unsupported)
+            printed = pages.Print(m_printer, from, to);
+        else
+            printed = result == EBlockPdfResult::Written;
+        if (!printed && error.empty())
+            error = "The block could not be printed.";
+    }
+    if (!printed)
         CMessageBoxSink().ShowMessage(EMessageIcon::Error, kApplicationCaption, error);
 }
 

@@ -1,12 +1,15 @@
 #include "browser/PdfPrint.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include "browser/BlockPagePainter.h"
 #include "browser/BlockPdfWriter.h"
+#include "browser/CupsJob.h"
 #include "browser/DataViewSettings.h"
 #include "browser/HeadlessCommands.h"
 #include "browser/PrinterSettings.h"
@@ -43,6 +46,29 @@ bool PrintPagesToPdf(const CBlockPagePainter& pages, QPrinter& printer, std::int
     case EBlockPdfResult::Unsupported: break;
     }
     return PrintPagesToPdfWithQt(pages, printer, from, to, error);
+}
+
+EBlockPdfResult PrintPagesToPrintSystem(const CBlockPagePainter& pages, const QPrinter& printer, std::int64_t from,
+                                        std::int64_t to, const std::string& title, std::string& error)
+{
+    if (!CanSubmitCupsJobs())
+        return EBlockPdfResult::Unsupported;
+    // A folder of our own, so that no other user can swap the file before
+    // the print system reads it; it goes, with the file, when the job is queued.
+    const QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("ordavis-print-XXXXXX")));
+    if (!folder.isValid()) {
+        error = "cannot make a temporary folder for the print job: " + QFile::encodeName(folder.errorString()).toStdString();
+        return EBlockPdfResult::Failed;
+    }
+    const std::string file = QFile::encodeName(folder.filePath(QStringLiteral("job.pdf"))).toStdString();
+    const EBlockPdfResult written = WriteBlockPdf(pages, printer, file, from, to, error);
+    if (written != EBlockPdfResult::Written)
+        return written;
+    if (!SubmitCupsJob(printer, file, title, error)) {
+        error = "The printer did not take the job: " + error;
+        return EBlockPdfResult::Failed;
+    }
+    return EBlockPdfResult::Written;
 }
 
 bool PrintPagesToPdfWithQt(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from, std::int64_t to,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "browser/BlockPdfWriter.h"
 #include "tape/BlockPrintText.h"
 
 class CBlockPagePainter;
@@ -31,6 +32,14 @@ void ApplyStoredDisplayFormat(const QSettings& store, CBlockPrintJob& job);
 // error.
 [[nodiscard]] bool PrintPagesToPdf(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from,
                                    std::int64_t to, std::string& error);
+// Prints pages from..to of pages to printer's printer through the print
+// system: written by our own PDF writer into a private temporary file, which
+// is handed over as one job titled title. Unsupported (nothing printed) when
+// our writer cannot carry the text or the print system's library is missing;
+// the caller then prints through Qt.
+[[nodiscard]] EBlockPdfResult PrintPagesToPrintSystem(const CBlockPagePainter& pages, const QPrinter& printer,
+                                                      std::int64_t from, std::int64_t to, const std::string& title,
+                                                      std::string& error);
 // The same through Qt's PDF printer alone.
 [[nodiscard]] bool PrintPagesToPdfWithQt(const CBlockPagePainter& pages, QPrinter& printer, std::int64_t from,
                                          std::int64_t to, std::string& error);
