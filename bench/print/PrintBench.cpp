@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -116,8 +117,12 @@ int main(int argc, char** argv)
                                 : QString());
     const std::string dir = temp.path().toStdString();
     const std::string image = dir + "/big.aws";
-    // The commands run with the default settings, not this machine's.
+    // The commands run with settings of their own, not this machine's: the
+    // default printer font and margins, and 16 bytes a line as printed in
+    // this process below.
     ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    std::filesystem::create_directories(dir + "/Halvren");
+    std::ofstream(dir + "/Halvren/Ordavis64.conf") << "[Settings]\nDynamicBPR=0\nBytesPerLine=16\nEBCDICMode=0\n";
     std::vector<std::uint8_t> block(kBlockSize);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<std::uint8_t>(i * 7 + i / 4096);

@@ -50,14 +50,25 @@ std::vector<std::uint8_t> Bytes(std::size_t length)
     return bytes;
 }
 
-std::string Squeezed(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-        if (c != ' ' || out.empty() || out.back() != ' ')
-            out += c;
-    return out;
-}
+// A job laid out for landscape PDF paper, printing to file.
+struct CLaidOut {
+    CLaidOut(CBlockPrintJob printJob, const std::string& file, const QFont& font)
+        : job(std::move(printJob)), pages(job, PdfPrinter(printer, file), font, CMargins{})
+    {
+    }
+    static const QPrinter& PdfPrinter(QPrinter& printer, const std::string& file)
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        return printer;
+    }
+
+    CBlockPrintJob job;
+    QPrinter printer{QPrinter::HighResolution};
+    CBlockPagePainter pages;
+};
 
 class BlockPdfWriterTest : public ::testing::Test {
 protected:
@@ -73,20 +84,13 @@ protected:
         job.format.ebcdicCodePage = 37;
         return job;
     }
-    void SetUpPrinter(QPrinter& printer, const std::string& file)
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(file));
-        printer.setPageOrientation(QPageLayout::Landscape);
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    }
     CProgramOutcome Run(const std::string& program, const std::vector<std::string>& args)
     {
         const CProgramOutcome outcome = RunProgram(program, args, dir.Path());
         EXPECT_EQ(outcome.status, 0) << program << ": " << outcome.err;
         return outcome;
     }
-    std::string Text(const std::string& pdf) { return Squeezed(Run("/usr/bin/pdftotext", {"-layout", pdf, "-"}).out); }
+    std::string Text(const std::string& pdf) { return SqueezeBlanks(Run("/usr/bin/pdftotext", {"-layout", pdf, "-"}).out); }
     // pdfinfo's "Pages:" and "Page size:" lines.
     std::string PagesAndSize(const std::string& pdf)
     {
@@ -124,10 +128,9 @@ TEST_F(BlockPdfWriterTest, WritesTheTextAndPagesQtsPrinterWrites)
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const CBlockPrintJob job = Job(c);
-        QPrinter printer(QPrinter::HighResolution);
-        SetUpPrinter(printer, dir / "qt.pdf");
-        const CBlockPagePainter pages(job, printer, font, CMargins{});
+        CLaidOut laid(Job(c), dir / "qt.pdf", font);
+        const CBlockPagePainter& pages = laid.pages;
+        QPrinter& printer = laid.printer;
         std::string error;
         ASSERT_TRUE(PrintPagesToPdfWithQt(pages, printer, 1, pages.PageCount(), error)) << error;
         ASSERT_EQ(WriteBlockPdf(pages, printer, dir / "own.pdf", 1, pages.PageCount(), error),
@@ -148,10 +151,9 @@ TEST_F(BlockPdfWriterTest, WritesTheTextAndPagesQtsPrinterWrites)
 
 TEST_F(BlockPdfWriterTest, APageRangeWritesThosePages)
 {
-    const CBlockPrintJob job = Job({"", true, 16, false, "/t.aws", 20000, {}});
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, dir / "range.pdf");
-    const CBlockPagePainter pages(job, printer, font, CMargins{});
+    CLaidOut laid(Job({"", true, 16, false, "/t.aws", 20000, {}}), dir / "range.pdf", font);
+    const CBlockPagePainter& pages = laid.pages;
+    QPrinter& printer = laid.printer;
     ASSERT_GT(pages.PageCount(), 3);
     std::string error;
     ASSERT_EQ(WriteBlockPdf(pages, printer, dir / "range.pdf", 2, 3, error), EBlockPdfResult::Written) << error;
@@ -164,10 +166,9 @@ TEST_F(BlockPdfWriterTest, APageRangeWritesThosePages)
 
 TEST_F(BlockPdfWriterTest, TextBeyondLatin1GoesToQtsPrinter)
 {
-    const CBlockPrintJob job = Job({"", true, 16, false, "/tapes/\xCE\xA9mega.aws", 100, {}});
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, dir / "omega.pdf");
-    const CBlockPagePainter pages(job, printer, font, CMargins{});
+    CLaidOut laid(Job({"", true, 16, false, "/tapes/\xCE\xA9mega.aws", 100, {}}), dir / "omega.pdf", font);
+    const CBlockPagePainter& pages = laid.pages;
+    QPrinter& printer = laid.printer;
     std::string error;
     EXPECT_EQ(WriteBlockPdf(pages, printer, dir / "omega.pdf", 1, pages.PageCount(), error),
               EBlockPdfResult::Unsupported);
@@ -178,10 +179,9 @@ TEST_F(BlockPdfWriterTest, TextBeyondLatin1GoesToQtsPrinter)
 
 TEST_F(BlockPdfWriterTest, AFailedWriteLeavesTheOldFileAndNothingElse)
 {
-    const CBlockPrintJob job = Job({"", true, 16, false, "/t.aws", 200000, {}});
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, dir / "block.pdf");
-    const CBlockPagePainter pages(job, printer, font, CMargins{});
+    CLaidOut laid(Job({"", true, 16, false, "/t.aws", 200000, {}}), dir / "block.pdf", font);
+    const CBlockPagePainter& pages = laid.pages;
+    QPrinter& printer = laid.printer;
     std::string error;
 
     // No such directory.

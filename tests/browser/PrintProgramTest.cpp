@@ -37,17 +37,6 @@ protected:
     listingfix::TempDir dir;
 };
 
-// Runs of blanks as one: pdftotext places words by their positions on the
-// page, so it may widen the gaps of a fixed-pitch line.
-std::string Squeezed(const std::string& text)
-{
-    std::string out;
-    for (const char c : text)
-        if (c != ' ' || out.empty() || out.back() != ' ')
-            out += c;
-    return out;
-}
-
 std::string Alphabet(std::size_t size)
 {
     std::string text;
@@ -95,7 +84,7 @@ TEST_F(PrintProgramTest, PrintWritesAPdfWithHeaderInfoLineAndDataLines)
     file.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
 
-    const std::string text = Squeezed(PdfText(pdf));
+    const std::string text = SqueezeBlanks(PdfText(pdf));
     // 3000 bytes at 16 a line over pages of landscape paper with 1-inch margins.
     EXPECT_NE(text.find(path), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("Page 1 of "), std::string::npos);

@@ -59,3 +59,12 @@ CProgramOutcome RunProgram(const std::string& program, const std::vector<std::st
     outcome.err = ReadFile(errPath);
     return outcome;
 }
+
+std::string SqueezeBlanks(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    return out;
+}

@@ -19,3 +19,7 @@ struct CProgramOutcome {
 [[nodiscard]] CProgramOutcome RunProgram(const std::string& program, const std::vector<std::string>& args,
                                          const std::string& scratch, const std::string& cwd = "",
                                          const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// text with every run of blanks made one blank: pdftotext places words by
+// their positions on the page, so it may widen the gaps of a fixed-pitch line.
+[[nodiscard]] std::string SqueezeBlanks(const std::string& text);
