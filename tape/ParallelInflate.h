@@ -66,6 +66,17 @@ public:
     [[nodiscard]] static std::unique_ptr<CParallelInflate> Start(COrdavisDoc& doc, EKeep keep, std::int32_t from,
                                                                  std::int32_t to);
 
+    struct CStored {
+        const std::uint8_t* bytes = nullptr;
+        std::uint32_t length = 0;
+    };
+    // The stored bytes of the compressed block at chunk as a thread read
+    // and joined them, by the rules the document's own reads follow, when
+    // it read the whole block; else nothing, and the caller reads the block
+    // itself. bytes stays valid as Take's data does. Called by the pass's
+    // thread only.
+    [[nodiscard]] std::optional<CStored> Stored(std::int32_t chunk);
+
     // What inflating the block at chunk gave, when it was inflated ahead
     // from these very stored bytes by this method; else nothing, and the
     // caller inflates the block itself. needBytes: the caller wants the bytes
@@ -76,6 +87,7 @@ public:
                                               std::uint32_t storedLen, bool needBytes);
 
 private:
+    struct Entry;
     struct Batch;
     struct Worker;
 
@@ -90,6 +102,11 @@ private:
     void ReadAndInflate(Batch& batch, Worker& worker);
     void Inflate(Batch& batch, Worker& worker);
     void WorkerLoop();
+    // The entry of the block at chunk in the batch that holds it, or null.
+    [[nodiscard]] const Entry* EntryOf(std::int32_t chunk);
+    // Makes the batch that holds chunk the pass's own, done, once the
+    // batches before it are let go; null when no batch holds it.
+    Batch* Reach(std::int32_t chunk);
     [[nodiscard]] Batch* FirstQueued() const;
     void StartWorkers();
 
@@ -112,6 +129,8 @@ private:
     // The largest ratio of inflated to stored bytes seen: batches are cut so
     // that the bytes they are expected to give stay within bounds.
     std::atomic<std::uint32_t> m_nRatio;
+    Batch* m_pCurrent = nullptr;  // done, in m_window: the batch the pass takes results from
+    std::size_t m_nCursor = 0;    // the entry of m_pCurrent the pass took last, or the one after
     std::unique_ptr<Worker> m_passWorker;  // the pass's thread, when it inflates a batch itself
     std::vector<std::thread> m_threads;
 };

@@ -117,8 +117,10 @@ InProcess MeasureInProcess(const std::string& path, const std::string& out, int 
     if (!doc.OnOpenDocument(path))
         throw std::runtime_error("cannot open " + path);
     CTapeFiles files;
-    if (extract)
+    if (extract) {
         files.Read(doc);
+        std::filesystem::remove(out);
+    }
     const double pass0 = Clock(CLOCK_THREAD_CPUTIME_ID);
     const double all0 = Clock(CLOCK_PROCESS_CPUTIME_ID);
     if (extract) {
@@ -190,7 +192,10 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
     Spread inflate, sumOne, sumAll, extOne, extAll;
     PairRatios sumPairs, extPairs;
     std::uint64_t inflated = 0;
-    auto run = [](const std::vector<std::string>& argv, Spread& into) {
+    auto run = [&out](const std::vector<std::string>& argv, Spread& into) {
+        // The output of the run before goes first: replacing it would add
+        // the freeing of its pages to the extraction's time.
+        std::filesystem::remove(out);
         const CChildMeasure m = RunMeasured(argv);
         if (m.exitCode != 0)
             throw std::runtime_error(argv[2] + " failed with status " + std::to_string(m.exitCode));
