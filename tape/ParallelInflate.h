@@ -5,12 +5,18 @@
 // batches of neighbouring blocks; worker threads read each batch's stretch
 // of the image in one go and inflate its blocks; the pass takes the results
 // block by block in tape order through the document's own block reads
-// (COrdavisDoc::Inflate), which keep doing everything else as with one core:
-// reading and joining the stored bytes, the messages, the damage marks, the
-// size cache, the counts of inflated bytes that pace Cancel and progress.
-// A result is handed over only for the very stored bytes and method the
-// document read; anything else (a block the walk did not take, a read that
-// fell short, a batch cut off) the document inflates itself.
+// (COrdavisDoc::ReadStoredBlock and Inflate), which keep doing everything
+// else as with one core: the messages, the damage marks, the size cache, the
+// counts of inflated bytes that pace Cancel and progress. The stored bytes
+// of a block the threads read whole, joined by the rules the document's
+// reads follow, serve the document as its own read; a result is handed over
+// only for those very bytes (or equal ones) and the method the document
+// found. Anything else (a block the walk did not take, a read that fell
+// short, a batch cut off) the document reads and inflates itself.
+//
+// The pass's side costs next to nothing per block: a batch is done before
+// the pass takes anything from it, and stays put until the pass goes on to
+// the next one, so that only that step takes the lock.
 //
 // Memory stays bounded: at most two batches per thread are held, each a
 // stretch of at most kSpanBytes of the image (or one block) and, when the
