@@ -272,6 +272,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
         } else if (!everyBlock) {
             measured = false;
         } else {
+            const std::uint64_t takenAhead = doc.InflationsTakenAhead();
             const Measured m = MeasureBlock(doc, j, facts, mayBeLabel);
             size = m.size;
             readOk = m.ok;
@@ -280,9 +281,11 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
                 doc.SetErrors();
                 m_bReadErrors = true;
             }
+            // A block the threads inflated cost a look-up here, too little
+            // to ask the clock about; the inflated bytes still pace the polls.
             if (doc.InflatedBytes() - inflatedAtPoll >= kInflatedBytesPerPoll)
                 poll.Soon(j + 1);
-            else
+            else if (doc.InflationsTakenAhead() == takenAhead)
                 poll.AfterSlowChunk(j);
         }
 

@@ -415,8 +415,18 @@ COrdavisDoc::CStoredBlock COrdavisDoc::ReadStoredBlock(std::int32_t chunk)
     block.het = hdr->IsHetCompressed();
     block.zlib = hdr->IsZlib();
     const bool multiChunk = firstKind == ckBlockBegin;
+    if (compressed && m_pParallelInflate != nullptr) {
+        // The threads read it already, by the same rules as below.
+        if (const std::optional<CParallelInflate::CStored> stored = m_pParallelInflate->Stored(chunk)) {
+            block.kind = EStored::Compressed;
+            block.bytes = stored->bytes;
+            block.length = stored->length;
+            return block;
+        }
+    }
 
     std::uint8_t* const buffer = m_pReadBuf.get();
+    block.bytes = buffer;
     std::uint64_t total = 0;
     auto giveUp = [&] {
         block.kind = EStored::GaveUp;
@@ -477,7 +487,7 @@ bool COrdavisDoc::Inflate(std::int32_t chunk, const CStoredBlock& block, bool ne
     ++m_nInflations;
     std::optional<CParallelInflate::CResult> ahead;
     if (m_pParallelInflate != nullptr)
-        ahead = m_pParallelInflate->Take(chunk, DecompressMethod(block), m_pReadBuf.get(), block.length, needBytes);
+        ahead = m_pParallelInflate->Take(chunk, DecompressMethod(block), block.bytes, block.length, needBytes);
     bool ok = false;
     if (ahead) {
         ++m_nTakenAhead;
@@ -486,7 +496,7 @@ bool COrdavisDoc::Inflate(std::int32_t chunk, const CStoredBlock& block, bool ne
         if (ahead->data != nullptr)
             data = ahead->data;
     } else {
-        ok = Decompress(m_pInflateBuf.get(), &produced, m_pReadBuf.get(), block.length, DecompressMethod(block));
+        ok = Decompress(m_pInflateBuf.get(), &produced, block.bytes, block.length, DecompressMethod(block));
     }
     if (!ok) {
         // However far it got, the work was done: count it as a full buffer.
@@ -518,7 +528,7 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
     case EStored::Compressed:
         break;
     }
-    raw = m_pReadBuf.get();
+    raw = block.bytes;
     rawLen = block.length;
     std::uint32_t produced = 0;
     const std::uint8_t* inflated = nullptr;
@@ -549,7 +559,7 @@ COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
     if (!CanDecompress(block))
         return size;
     const int method = DecompressMethod(block);
-    if (const std::optional<CInflatedSizeCache::CResult> known = m_sizeCache.Find(method, m_pReadBuf.get(), block.length)) {
+    if (const std::optional<CInflatedSizeCache::CResult> known = m_sizeCache.Find(method, block.bytes, block.length)) {
         if (!known->ok)
             m_bErrors = true;  // as inflating it again would
         size.ok = known->ok;
@@ -562,6 +572,6 @@ COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
     // stored bytes: blocks that grow manyfold, and failures, whose cost is
     // unknown.
     if (!size.ok || size.size / kSizeCacheMinRatio >= block.length)
-        m_sizeCache.Remember(method, m_pReadBuf.get(), block.length, {size.ok, size.size});
+        m_sizeCache.Remember(method, block.bytes, block.length, {size.ok, size.size});
     return size;
 }

@@ -207,9 +207,11 @@ private:
     void LoadDecompressors();
     void ShowDecompressionMessage(const std::string& text);
     enum class EStored { NotABlock, GaveUp, Plain, Compressed };
-    // The stored bytes of a block, read into m_pReadBuf and joined.
+    // The stored bytes of a block, read into m_pReadBuf and joined, or
+    // those a pass that inflates on every core read and joined already.
     struct CStoredBlock {
         EStored kind = EStored::NotABlock;
+        const std::uint8_t* bytes = nullptr;  // valid until the next block is read
         std::uint32_t length = 0;  // bytes read (so far, when it gave up)
         bool shortRead = false;
         bool zlib = false;

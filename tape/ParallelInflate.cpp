@@ -51,22 +51,24 @@ int InflateThreadCount(int setting)
 
 // One block of a batch: where its stored bytes lie, and what inflating them
 // gave.
+struct CParallelInflate::Entry {
+    std::int32_t chunk = 0;
+    int method = 0;
+    std::uint32_t firstPiece = 0;
+    std::uint32_t pieceCount = 0;
+    std::uint32_t storedLen = 0;
+    const std::uint8_t* stored = nullptr;  // null when the read fell short
+    bool done = false;
+    bool ok = false;
+    std::uint32_t size = 0;
+    std::size_t outAt = 0;  // of its bytes in out, when kept
+};
+
+// Neighbouring compressed blocks, read in one go and inflated by one thread.
 struct CParallelInflate::Batch {
     struct Piece {
         std::int64_t offset;  // of the chunk's data in the image
         std::uint32_t length;
-    };
-    struct Entry {
-        std::int32_t chunk = 0;
-        int method = 0;
-        std::uint32_t firstPiece = 0;
-        std::uint32_t pieceCount = 0;
-        std::uint32_t storedLen = 0;
-        const std::uint8_t* stored = nullptr;  // null when the read fell short
-        bool done = false;
-        bool ok = false;
-        std::uint32_t size = 0;
-        std::size_t outAt = 0;  // of its bytes in out, when kept
     };
     enum class EState { Queued, Working, Done };
 
@@ -244,7 +246,7 @@ bool CParallelInflate::BuildBatch(Batch& batch)
         const auto pieceCount = static_cast<std::uint32_t>(batch.pieces.size() - firstPiece);
         if (pieceCount > 1)
             batch.joinedBytes += stored;
-        Batch::Entry e;
+        Entry e;
         e.chunk = m_nWalk;
         e.method = zlib ? kDecompressZlib : kDecompressBzip2;
         e.firstPiece = static_cast<std::uint32_t>(firstPiece);
@@ -343,7 +345,7 @@ void CParallelInflate::ReadAndInflate(Batch& batch, Worker& worker, std::chrono:
         Ensure(batch.joined, batch.joinedCapacity, static_cast<std::size_t>(batch.joinedBytes));
     std::size_t joinedUsed = 0;
     const std::int64_t readEnd = batch.spanStart + static_cast<std::int64_t>(got);
-    for (Batch::Entry& e : batch.entries) {
+    for (Entry& e : batch.entries) {
         const Batch::Piece* pieces = batch.pieces.data() + e.firstPiece;
         const Batch::Piece& last = pieces[e.pieceCount - 1];
         if (last.offset + last.length > readEnd) {
@@ -372,7 +374,7 @@ void CParallelInflate::Inflate(Batch& batch, Worker& worker, std::chrono::steady
         Ensure(batch.out, batch.outCapacity, static_cast<std::size_t>(kBytesOutputLimit) + m_nMaxBlock);
     else
         Ensure(worker.scratch, worker.scratchCapacity, m_nMaxBlock);
-    for (Batch::Entry& e : batch.entries) {
+    for (Entry& e : batch.entries) {
         // Cancel ends the pass: the threads stop between blocks. Past the
         // deadline the blocks left stay undone, for the document.
         if (m_bStop.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() >= deadline)
@@ -413,12 +415,9 @@ void CParallelInflate::Inflate(Batch& batch, Worker& worker, std::chrono::steady
     }
 }
 
-std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chunk, int method,
-                                                               const std::uint8_t* stored, std::uint32_t storedLen,
-                                                               bool needBytes)
+CParallelInflate::Batch* CParallelInflate::Reach(std::int32_t chunk)
 {
-    if (needBytes && m_keep != EKeep::Bytes)
-        return std::nullopt;
+    m_pCurrent = nullptr;
     {
         // The batches the pass has left behind go back to the spares.
         std::unique_lock lock(m_mutex);
@@ -441,8 +440,8 @@ std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chu
             break;
         }
     }
-    if (batch == nullptr || batch->Find(chunk) == nullptr)
-        return std::nullopt;
+    if (batch == nullptr)
+        return nullptr;
     // The pass's thread is the window's: it gives this call a slice of
     // time, and when the block's result is not ready by then the document
     // inflates the block itself, so that the window's events and Cancel
@@ -457,32 +456,70 @@ std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chu
             // slice (a busy machine), the pass goes on alone through the
             // batch rather than wait again for each of its blocks.
             if (m_nGaveUpOn == batch->firstChunk)
-                return std::nullopt;
+                return nullptr;
             m_bPassWaiting = true;
             const bool timedOut = m_batchDone.wait_until(lock, deadline) == std::cv_status::timeout;
             m_bPassWaiting = false;
             if (timedOut && batch->state != Batch::EState::Done) {
                 m_nGaveUpOn = batch->firstChunk;
-                return std::nullopt;
+                return nullptr;
             }
             continue;
         }
         if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
+            return nullptr;
         work->state = Batch::EState::Working;
         lock.unlock();
         Process(*work, *m_passWorker, deadline);
         lock.lock();
         work->state = Batch::EState::Done;
     }
-    const Batch::Entry& e = *batch->Find(chunk);
-    if (!e.done || e.method != method || e.storedLen != storedLen ||
-        (storedLen != 0 && std::memcmp(e.stored, stored, storedLen) != 0))
+    m_pCurrent = batch;
+    m_nCursor = 0;
+    return batch;
+}
+
+const CParallelInflate::Entry* CParallelInflate::EntryOf(std::int32_t chunk)
+{
+    // Within the batch at hand, which is done and stays put until the pass
+    // leaves it, a block costs a look at the next entry: no lock, and the
+    // threads hear of nothing until the pass goes on to the next batch.
+    const Batch* batch = m_pCurrent;
+    if (batch == nullptr || chunk < batch->firstChunk || chunk >= batch->endChunk) {
+        batch = Reach(chunk);
+        if (batch == nullptr)
+            return nullptr;
+    }
+    const std::vector<Entry>& entries = batch->entries;
+    while (m_nCursor < entries.size() && entries[m_nCursor].chunk < chunk)
+        ++m_nCursor;
+    if (m_nCursor < entries.size() && entries[m_nCursor].chunk == chunk)
+        return &entries[m_nCursor];
+    return batch->Find(chunk);  // the pass went back
+}
+
+std::optional<CParallelInflate::CStored> CParallelInflate::Stored(std::int32_t chunk)
+{
+    const Entry* e = EntryOf(chunk);
+    if (e == nullptr || e->stored == nullptr)
+        return std::nullopt;
+    return CStored{e->stored, e->storedLen};
+}
+
+std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chunk, int method,
+                                                               const std::uint8_t* stored, std::uint32_t storedLen,
+                                                               bool needBytes)
+{
+    if (needBytes && m_keep != EKeep::Bytes)
+        return std::nullopt;
+    const Entry* e = EntryOf(chunk);
+    if (e == nullptr || !e->done || e->method != method || e->storedLen != storedLen ||
+        (stored != e->stored && storedLen != 0 && std::memcmp(e->stored, stored, storedLen) != 0))
         return std::nullopt;
     CResult result;
-    result.ok = e.ok;
-    result.size = e.size;
-    if (m_keep == EKeep::Bytes && e.ok)
-        result.data = batch->out.get() + e.outAt;
+    result.ok = e->ok;
+    result.size = e->size;
+    if (m_keep == EKeep::Bytes && e->ok)
+        result.data = m_pCurrent->out.get() + e->outAt;
     return result;
 }

@@ -5,12 +5,18 @@
 // batches of neighbouring blocks; worker threads read each batch's stretch
 // of the image in one go and inflate its blocks; the pass takes the results
 // block by block in tape order through the document's own block reads
-// (COrdavisDoc::Inflate), which keep doing everything else as with one core:
-// reading and joining the stored bytes, the messages, the damage marks, the
-// size cache, the counts of inflated bytes that pace Cancel and progress.
-// A result is handed over only for the very stored bytes and method the
-// document read; anything else (a block the walk did not take, a read that
-// fell short, a batch cut off) the document inflates itself.
+// (COrdavisDoc::ReadStoredBlock and Inflate), which keep doing everything
+// else as with one core: the messages, the damage marks, the size cache, the
+// counts of inflated bytes that pace Cancel and progress. The stored bytes
+// of a block the threads read whole, joined by the rules the document's
+// reads follow, serve the document as its own read; a result is handed over
+// only for those very bytes (or equal ones) and the method the document
+// found. Anything else (a block the walk did not take, a read that fell
+// short, a batch cut off) the document reads and inflates itself.
+//
+// The pass's side costs next to nothing per block: a batch is done before
+// the pass takes anything from it, and stays put until the pass goes on to
+// the next one, so that only that step takes the lock.
 //
 // Memory stays bounded: at most two batches per thread are held, each a
 // stretch of at most kSpanBytes of the image (or one block) and, when the
@@ -67,6 +73,17 @@ public:
     [[nodiscard]] static std::unique_ptr<CParallelInflate> Start(COrdavisDoc& doc, EKeep keep, std::int32_t from,
                                                                  std::int32_t to);
 
+    struct CStored {
+        const std::uint8_t* bytes = nullptr;
+        std::uint32_t length = 0;
+    };
+    // The stored bytes of the compressed block at chunk as a thread read
+    // and joined them, by the rules the document's own reads follow, when
+    // it read the whole block; else nothing, and the caller reads the block
+    // itself. bytes stays valid as Take's data does. Called by the pass's
+    // thread only.
+    [[nodiscard]] std::optional<CStored> Stored(std::int32_t chunk);
+
     // What inflating the block at chunk gave, when it was inflated ahead
     // from these very stored bytes by this method; else nothing, and the
     // caller inflates the block itself. needBytes: the caller wants the bytes
@@ -77,6 +94,7 @@ public:
                                               std::uint32_t storedLen, bool needBytes);
 
 private:
+    struct Entry;
     struct Batch;
     struct Worker;
 
@@ -92,6 +110,11 @@ private:
     void ReadAndInflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline);
     void Inflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline);
     void WorkerLoop();
+    // The entry of the block at chunk in the batch that holds it, or null.
+    [[nodiscard]] const Entry* EntryOf(std::int32_t chunk);
+    // Makes the batch that holds chunk the pass's own, done, once the
+    // batches before it are let go; null when no batch holds it.
+    Batch* Reach(std::int32_t chunk);
     [[nodiscard]] Batch* FirstQueued() const;
     void StartWorkers();
 
@@ -115,6 +138,8 @@ private:
     // The largest ratio of inflated to stored bytes seen: batches are cut so
     // that the bytes they are expected to give stay within bounds.
     std::atomic<std::uint32_t> m_nRatio;
+    Batch* m_pCurrent = nullptr;  // done, in m_window: the batch the pass takes results from
+    std::size_t m_nCursor = 0;    // the entry of m_pCurrent the pass took last, or the one after
     std::unique_ptr<Worker> m_passWorker;  // the pass's thread, when it inflates a batch itself
     std::vector<std::thread> m_threads;
 };

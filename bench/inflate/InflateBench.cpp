@@ -7,9 +7,9 @@
 //   - `Ordavis64 --extract 1 IMAGE -o FILE` likewise.
 // The thread count goes to the program through ORDAVIS_INFLATE_THREADS. Runs
 // alternate between one thread and all, and every figure is the best of
-// INFLATE_BENCH_RUNS runs (default 5) with the worst beside it: the machine
-// is shared, so the spread is part of the figure. Prints; never fails on a
-// time.
+// INFLATE_BENCH_RUNS runs (default 3) with the worst beside it: the machine
+// is shared, so the spread is part of the figure, and so is the load average,
+// printed before each image and at the end. Prints; never fails on a time.
 //
 //   inflate_bench ORDAVIS64 [WORK_DIR]
 //
@@ -117,8 +117,10 @@ InProcess MeasureInProcess(const std::string& path, const std::string& out, int 
     if (!doc.OnOpenDocument(path))
         throw std::runtime_error("cannot open " + path);
     CTapeFiles files;
-    if (extract)
+    if (extract) {
         files.Read(doc);
+        std::filesystem::remove(out);
+    }
     const double pass0 = Clock(CLOCK_THREAD_CPUTIME_ID);
     const double all0 = Clock(CLOCK_PROCESS_CPUTIME_ID);
     if (extract) {
@@ -142,6 +144,18 @@ void InProcessRow(const char* what, const std::string& path, const std::string& 
     std::printf("%-20s cpu 1 thread %6.3f s; all: pass's thread %6.3f s, each worker %6.3f s -> %6.3f s on free "
                 "cores (%.2fx one thread, %.2fx inflating alone)\n",
                 what, one.allCpu, all.passCpu, workers, freeWall, freeWall / one.allCpu, freeWall / inflate);
+}
+
+// The machine's load average over 1, 5 and 15 minutes, as uptime shows it.
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(in >> one >> five >> fifteen))
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", one, five, fifteen);
+    return text;
 }
 
 std::vector<std::string> WithThreads(int threads, std::vector<std::string> argv)
@@ -177,9 +191,10 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
     tapebuild::TapePlan plan(format);
     plan.Blocks(blocks, kBlockSize, tapebuild::Fill::Text).TapeMark();
     const std::uint64_t size = tapebuild::WritePlan(plan, path);
-    std::printf("\n%s: %s, %s blocks of %zu bytes (made in %.1f s)\n", name, Bytes(size).c_str(),
+    std::printf("\n%s: %s, %s blocks of %zu bytes (made in %.1f s); load average %s\n", name, Bytes(size).c_str(),
                 Grouped(blocks).c_str(), kBlockSize,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - genStart).count());
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - genStart).count(),
+                LoadAverage().c_str());
 
     const std::string out = path + ".out";
     const std::vector<std::string> summary = {ordavis, "--summary", path};
@@ -190,7 +205,10 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
     Spread inflate, sumOne, sumAll, extOne, extAll;
     PairRatios sumPairs, extPairs;
     std::uint64_t inflated = 0;
-    auto run = [](const std::vector<std::string>& argv, Spread& into) {
+    auto run = [&out](const std::vector<std::string>& argv, Spread& into) {
+        // The output of the run before goes first: replacing it would add
+        // the freeing of its pages to the extraction's time.
+        std::filesystem::remove(out);
         const CChildMeasure m = RunMeasured(argv);
         if (m.exitCode != 0)
             throw std::runtime_error(argv[2] + " failed with status " + std::to_string(m.exitCode));
@@ -234,7 +252,7 @@ int main(int argc, char** argv)
     const std::string ordavis = argv[1];
     const std::string work = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
     const std::uint64_t blocks = NumberFromEnv("INFLATE_BENCH_BLOCKS", 1u << 20);
-    const int runs = static_cast<int>(NumberFromEnv("INFLATE_BENCH_RUNS", 5));
+    const int runs = static_cast<int>(NumberFromEnv("INFLATE_BENCH_RUNS", 3));
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::printf("Cores: %d (std::thread::hardware_concurrency); all = %d threads; %d runs each, "
                 "best-worst; goal: all threads <= 0.6x of inflating every block on one core\n",
@@ -249,6 +267,7 @@ int main(int argc, char** argv)
         const std::string bzip2 = work + "/inflate-bench-bzip2.het";
         RunImage(ordavis, bzip2, tapebuild::Format::HetBzip2, kDecompressBzip2, "HET bzip2", blocks, cores, runs);
         std::filesystem::remove(bzip2);
+        std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "inflate_bench: %s\n", e.what());
         return 1;

@@ -96,17 +96,61 @@ INSTANTIATE_TEST_SUITE_P(Blocks, CompressedBlockTest,
                                            CompressionCase{Format::BtZlib, Fill::Pattern, 140000, false},
                                            CompressionCase{Format::BtZlib, Fill::Random, 70000, false}));
 
+std::vector<std::uint8_t> Compress2(const std::vector<std::uint8_t>& data, int level)
+{
+    std::vector<std::uint8_t> out(compressBound(data.size()));
+    uLongf size = out.size();
+    EXPECT_EQ(compress2(out.data(), &size, data.data(), data.size(), level), Z_OK);
+    out.resize(size);
+    return out;
+}
+
+std::vector<std::uint8_t> BuffToBuffCompress(const std::vector<std::uint8_t>& data)
+{
+    std::vector<std::uint8_t> out(data.size() + data.size() / 100 + 601);
+    unsigned int size = static_cast<unsigned int>(out.size());
+    EXPECT_EQ(BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &size,
+                                       const_cast<char*>(reinterpret_cast<const char*>(data.data())),
+                                       static_cast<unsigned int>(data.size()), 9, 0, 0),
+              BZ_OK);
+    out.resize(size);
+    return out;
+}
+
 TEST(CompressionTest, OurOwnZlibStreamIsCompress2Output)
 {
     const std::vector<std::uint8_t> data = TextRecords(800, 3, Charset::Ebcdic);
-    std::vector<std::uint8_t> reference(compressBound(data.size()));
-    uLongf size = reference.size();
-    ASSERT_EQ(compress2(reference.data(), &size, data.data(), data.size(), 6), Z_OK);
-    reference.resize(size);
+    const std::vector<std::uint8_t> reference = Compress2(data, 6);
     EXPECT_EQ(ZlibCompress(data, 6), reference);
     // RFC 1950 framing: CMF 0x78 (deflate, 32K window), header divisible by 31.
     EXPECT_EQ(reference[0], 0x78);
     EXPECT_EQ((reference[0] * 256 + reference[1]) % 31, 0);
+}
+
+// One compressor kept over many blocks, as the builder keeps it, writes what
+// the one-call functions write for each block: nothing of a block carries
+// over to the next, also when the level or the method changes between them.
+TEST(CompressionTest, AKeptCompressorWritesWhatTheOneCallFunctionsWrite)
+{
+    struct Step {
+        std::size_t size;
+        Fill fill;
+        int level;  // -2: bzip2
+    };
+    const Step steps[] = {{800, Fill::Text, -1},    {800, Fill::Text, -1},     {100000, Fill::Random, -1},
+                          {800, Fill::Text, -2},    {800, Fill::Pattern, -2},  {800, Fill::Text, 9},
+                          {70000, Fill::Random, -2}, {800, Fill::Text, -2},    {800, Fill::Text, 1},
+                          {0, Fill::Zeros, -1},     {800, Fill::Text, -1}};
+    BlockCompressor compressor;
+    std::uint64_t index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(index));
+        const std::vector<std::uint8_t> data = BlockData({step.size, step.fill, {}, {}}, index++, Charset::Ebcdic);
+        if (step.level == -2)
+            EXPECT_EQ(compressor.Bzip2(data), BuffToBuffCompress(data));
+        else
+            EXPECT_EQ(compressor.Zlib(data, step.level), Compress2(data, step.level));
+    }
 }
 
 TEST(CompressionTest, HetImagesMixStoredAndCompressedBlocks)

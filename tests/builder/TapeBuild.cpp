@@ -20,6 +20,7 @@ Image Build(const TapePlan& plan)
     image.format = plan.GetFormat();
     MemorySink sink(image.bytes);
     ChunkEncoder encoder(plan.GetFormat());
+    BlockCompressor compressor;
     int file = 0;
     std::uint64_t blockIndex = 0;
 
@@ -46,7 +47,7 @@ Image Build(const TapePlan& plan)
             layout.compression = compression;
             layout.firstChunk = static_cast<int>(image.chunks.size());
             layout.data = BlockData(block, blockIndex, plan.GetCharset());
-            layout.stored = StoreBlock(layout.data, compression, plan.GetZlibLevel());
+            layout.stored = compressor.Store(layout.data, compression, plan.GetZlibLevel());
             const std::size_t maxChunk = block.options.maxChunk ? block.options.maxChunk : plan.GetMaxChunk();
             encoder.PutBlock(sink, layout.stored.data(), layout.stored.size(), false, compression, maxChunk,
                              block.options.spareFlag, &image.chunks, static_cast<int>(image.blocks.size()), file,

@@ -12,7 +12,8 @@ namespace tapebuild {
 
 TapeWriter::TapeWriter(const std::string& path, Format format, std::size_t maxChunk, Charset charset, int zlibLevel)
     : m_format(format), m_maxChunk(maxChunk), m_charset(charset), m_zlibLevel(zlibLevel),
-      m_sink(std::make_unique<FileSink>(path)), m_encoder(std::make_unique<ChunkEncoder>(format))
+      m_sink(std::make_unique<FileSink>(path)), m_encoder(std::make_unique<ChunkEncoder>(format)),
+      m_compressor(std::make_unique<BlockCompressor>())
 {
     if (maxChunk == 0 || maxChunk > kMaxChunkData)
         throw std::invalid_argument("chunk size must be 1..65535");
@@ -40,7 +41,7 @@ void TapeWriter::WriteBlock(std::span<const std::uint8_t> data, BlockOptions opt
         const bool same = compression == m_lastCompression && data.size() == m_lastData.size() &&
                           std::equal(data.begin(), data.end(), m_lastData.begin());
         if (!same) {
-            m_lastStored = StoreBlock(data, compression, m_zlibLevel);
+            m_lastStored = m_compressor->Store(data, compression, m_zlibLevel);
             m_lastData.assign(data.begin(), data.end());
             m_lastCompression = compression;
         }

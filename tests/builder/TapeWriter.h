@@ -20,6 +20,7 @@
 
 namespace tapebuild {
 
+class BlockCompressor;
 class ChunkEncoder;
 class FileSink;
 
@@ -57,6 +58,7 @@ private:
     int m_zlibLevel;
     std::unique_ptr<FileSink> m_sink;
     std::unique_ptr<ChunkEncoder> m_encoder;
+    std::unique_ptr<BlockCompressor> m_compressor;
     std::vector<std::uint8_t> m_scratch;
     // The last compressed block: its contents, how and what was stored.
     std::vector<std::uint8_t> m_lastData;
