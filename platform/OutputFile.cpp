@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ErrorCodes.h"
@@ -82,6 +84,43 @@ bool OutputFile::Write(const void* data, std::size_t count)
         }
         p += n;
         count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::WritePieces(iovec* pieces, std::size_t count)
+{
+    while (count > 0 && pieces->iov_len == 0) {
+        ++pieces;
+        --count;
+    }
+    while (count > 0) {
+        if (m_fd < 0) {
+            SetLastError(kErrorInvalidHandle);
+            return false;
+        }
+        const ssize_t n = ::writev(m_fd, pieces, static_cast<int>(std::min<std::size_t>(count, IOV_MAX)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            SetLastErrorFromErrno(errno);
+            return false;
+        }
+        if (n == 0) {
+            SetLastError(kErrorDiskFull);
+            return false;
+        }
+        // Past what was written: whole pieces, then part of one.
+        auto left = static_cast<std::size_t>(n);
+        while (count > 0 && left >= pieces->iov_len) {
+            left -= pieces->iov_len;
+            ++pieces;
+            --count;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
+            pieces->iov_len -= left;
+        }
     }
     return true;
 }
