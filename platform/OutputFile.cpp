@@ -65,36 +65,20 @@ void OutputFile::AttachStandardOutput()
 
 bool OutputFile::Write(const void* data, std::size_t count)
 {
-    const auto* p = static_cast<const char*>(data);
-    while (count > 0) {
-        if (m_fd < 0) {
-            SetLastError(kErrorInvalidHandle);
-            return false;
-        }
-        const ssize_t n = ::write(m_fd, p, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            SetLastErrorFromErrno(errno);
-            return false;
-        }
-        if (n == 0) {
-            SetLastError(kErrorDiskFull);
-            return false;
-        }
-        p += n;
-        count -= static_cast<std::size_t>(n);
-    }
-    return true;
+    iovec piece{const_cast<void*>(data), count};
+    return WritePieces(&piece, 1);
 }
 
 bool OutputFile::WritePieces(iovec* pieces, std::size_t count)
 {
-    while (count > 0 && pieces->iov_len == 0) {
-        ++pieces;
-        --count;
-    }
-    while (count > 0) {
+    for (;;) {
+        // Past the pieces written whole, and empty ones.
+        while (count > 0 && pieces->iov_len == 0) {
+            ++pieces;
+            --count;
+        }
+        if (count == 0)
+            return true;
         if (m_fd < 0) {
             SetLastError(kErrorInvalidHandle);
             return false;
@@ -110,19 +94,15 @@ bool OutputFile::WritePieces(iovec* pieces, std::size_t count)
             SetLastError(kErrorDiskFull);
             return false;
         }
-        // Past what was written: whole pieces, then part of one.
-        auto left = static_cast<std::size_t>(n);
-        while (count > 0 && left >= pieces->iov_len) {
-            left -= pieces->iov_len;
-            ++pieces;
-            --count;
-        }
-        if (count > 0) {
-            pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
-            pieces->iov_len -= left;
+        for (auto left = static_cast<std::size_t>(n); left > 0; ++pieces, --count) {
+            const std::size_t taken = std::min(left, pieces->iov_len);
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + taken;
+            pieces->iov_len -= taken;
+            left -= taken;
+            if (pieces->iov_len != 0)
+                break;
         }
     }
-    return true;
 }
 
 bool OutputFile::Commit()

@@ -18,11 +18,11 @@ std::int32_t CPlainBlockRun::Read(COrdavisDoc& doc, std::int32_t chunk, std::int
     if (index.IsFakeTape())
         return 0;
     const std::size_t hdrSize = index.HdrSize();
-    // No read holds more blocks than this, of one byte each.
-    const auto mostBlocks = static_cast<std::int32_t>(kReadSize / (hdrSize + 1));
-    limit = std::min({limit, index.NextExceptionFrom(chunk), chunk + std::min(mostBlocks, limit - chunk)});
+    limit = std::min(limit, index.NextExceptionFrom(chunk));
     if (chunk >= limit)
         return 0;
+    // No read holds more blocks than this, of one byte each.
+    limit = chunk + std::min(limit - chunk, static_cast<std::int32_t>(kReadSize / (hdrSize + 1)));
     const std::int32_t end = index.PlainWholeBlockRunEnd(chunk, limit);
     const std::uint16_t* lengths = index.CurLens(chunk);
     std::size_t bytes = 0;
