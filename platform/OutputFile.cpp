@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/ErrorCodes.h"
@@ -63,13 +65,25 @@ void OutputFile::AttachStandardOutput()
 
 bool OutputFile::Write(const void* data, std::size_t count)
 {
-    const auto* p = static_cast<const char*>(data);
-    while (count > 0) {
+    iovec piece{const_cast<void*>(data), count};
+    return WritePieces(&piece, 1);
+}
+
+bool OutputFile::WritePieces(iovec* pieces, std::size_t count)
+{
+    for (;;) {
+        // Past the pieces written whole, and empty ones.
+        while (count > 0 && pieces->iov_len == 0) {
+            ++pieces;
+            --count;
+        }
+        if (count == 0)
+            return true;
         if (m_fd < 0) {
             SetLastError(kErrorInvalidHandle);
             return false;
         }
-        const ssize_t n = ::write(m_fd, p, count);
+        const ssize_t n = ::writev(m_fd, pieces, static_cast<int>(std::min<std::size_t>(count, IOV_MAX)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,10 +94,15 @@ bool OutputFile::Write(const void* data, std::size_t count)
             SetLastError(kErrorDiskFull);
             return false;
         }
-        p += n;
-        count -= static_cast<std::size_t>(n);
+        for (auto left = static_cast<std::size_t>(n); left > 0; ++pieces, --count) {
+            const std::size_t taken = std::min(left, pieces->iov_len);
+            pieces->iov_base = static_cast<char*>(pieces->iov_base) + taken;
+            pieces->iov_len -= taken;
+            left -= taken;
+            if (pieces->iov_len != 0)
+                break;
+        }
     }
-    return true;
 }
 
 bool OutputFile::Commit()

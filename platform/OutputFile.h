@@ -4,6 +4,8 @@
 // place only by Commit, so an error, a cancel or a full disk never leaves a
 // half-written file behind nor clobbers the one already there.
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <string>
 
@@ -25,11 +27,16 @@ public:
 
     // Writes every byte or fails (GetLastError()).
     [[nodiscard]] bool Write(const void* data, std::size_t count);
+    // Writes the pieces one after another in as few system calls as the
+    // system allows, every byte or failing as Write does. Uses up pieces:
+    // their contents are undefined afterwards.
+    [[nodiscard]] bool WritePieces(iovec* pieces, std::size_t count);
     // Closes the file and renames it to the target (replacing what is there).
     [[nodiscard]] bool Commit();
     // Closes and removes the temporary file; nothing for standard output.
     void Abandon();
 
+    [[nodiscard]] bool IsStandardOutput() const { return m_fd >= 0 && !m_bOwnsFd; }
     [[nodiscard]] const std::string& TemporaryPath() const { return m_tempPath; }
     [[nodiscard]] const std::string& Target() const { return m_target; }
 

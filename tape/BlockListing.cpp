@@ -429,6 +429,20 @@ std::int32_t CBlockListing::BlockSize(std::int32_t row) const
     return Sizes()[row];
 }
 
+std::int32_t CBlockListing::PlainRowsEnd(std::int32_t row) const
+{
+    const auto special = std::lower_bound(m_specials.begin(), m_specials.end(), row,
+                                          [](const Special& s, std::int32_t r) { return s.row < r; });
+    const auto mark =
+        std::lower_bound(Marks(), MarksEnd(), row, [](const Mark& m, std::int32_t r) { return m.row < r; });
+    std::int32_t end = RowCount();
+    if (special != m_specials.end())
+        end = std::min(end, special->row);
+    if (mark != MarksEnd())
+        end = std::min(end, mark->row);
+    return std::max(end, row);
+}
+
 std::string CBlockListing::ColumnText(std::int32_t row, int column, const CLocale& locale) const
 {
     if (row < 0 || row >= RowCount())

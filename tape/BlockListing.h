@@ -79,6 +79,13 @@ public:
     [[nodiscard]] std::int32_t BlockNumber(std::int32_t row) const;
     // Bytes of the block; 0 for tapemark, error and out-of-range rows.
     [[nodiscard]] std::int32_t BlockSize(std::int32_t row) const;
+    // For passes over every row in order, without a lookup per row: the
+    // first row from row on that is a tapemark row or a block row whose size
+    // RowSizes does not hold (error, unmeasured, over 65,535 bytes), or
+    // RowCount(). The rows before it are block rows of one file, numbered
+    // one after another, their sizes RowSizes(row)[0], [1] and on.
+    [[nodiscard]] std::int32_t PlainRowsEnd(std::int32_t row) const;
+    [[nodiscard]] const std::uint16_t* RowSizes(std::int32_t row) const { return Sizes() + row; }
 
     // "File: 1", "Block: 2", "80 bytes" or "(error)"; "*******",
     // "(tapemark)", "*******" for a tapemark. Empty out of range, and for the

@@ -10,6 +10,7 @@
 #include "tape/Deblocker.h"
 #include "tape/OrdavisDoc.h"
 #include "tape/ParallelInflate.h"
+#include "tape/PlainBlockRun.h"
 #include "tape/Progress.h"
 #include "tape/TextLines.h"
 #include "utility/CodePage.h"
@@ -54,6 +55,28 @@ public:
         return m_buffer.data() + m_used;
     }
     void Advance(std::size_t count) { m_used += count; }
+    // Writes the blocks of run after what the buffer holds, without copying
+    // them into it where the output is a file. Standard output takes them
+    // block by block through the buffer, so that a reader sees the same
+    // bytes before a failure whichever way the blocks were read.
+    bool PutRun(CPlainBlockRun& run)
+    {
+        if (m_out.IsStandardOutput()) {
+            for (const iovec& block : run.Blocks())
+                if (!Put(static_cast<const std::uint8_t*>(block.iov_base), block.iov_len))
+                    return false;
+            return true;
+        }
+        if (!Flush())
+            return false;
+        iovec* pieces = run.Pack();
+        if (!m_out.WritePieces(pieces, run.PieceCount())) {
+            m_failure = platform::GetLastError();
+            return false;
+        }
+        m_written += run.Bytes();
+        return true;
+    }
     bool Flush()
     {
         const bool ok = Send(m_buffer.data(), m_used);
@@ -142,13 +165,14 @@ std::string ReadFailureText(COrdavisDoc& doc, std::int32_t chunk)
                         static_cast<unsigned>(doc.GetMaxBlockSize()));
 }
 
-// Counts a block done; every kPollBlocks blocks or kPollBytes bytes moves the
+// Counts blocks done; every kPollBlocks blocks or kPollBytes bytes moves the
 // progress display and asks it for Cancel. False once cancelled, with the
 // result saying so.
-bool PollExtraction(CProgressJob* progress, std::int32_t position, std::uint32_t& blocksSincePoll,
-                    std::uint64_t& bytesSincePoll, CExtractResult& result)
+bool PollExtraction(CProgressJob* progress, std::int32_t position, std::uint32_t blocks,
+                    std::uint32_t& blocksSincePoll, std::uint64_t& bytesSincePoll, CExtractResult& result)
 {
-    if (++blocksSincePoll < kPollBlocks && bytesSincePoll < kPollBytes)
+    blocksSincePoll += blocks;
+    if (blocksSincePoll < kPollBlocks && bytesSincePoll < kPollBytes)
         return true;
     blocksSincePoll = 0;
     bytesSincePoll = 0;
@@ -212,6 +236,7 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
     std::uint32_t blocksSincePoll = 0;
     std::uint64_t bytesSincePoll = 0;
     CBlockPlace place;
+    CPlainBlockRun run;
     for (std::int32_t chunk = file.firstChunk; chunk < file.endChunk; ++chunk) {
         const CChunkInfo* info = doc.GetChunk(chunk);
         const int kind = info->ChunkKind();
@@ -220,10 +245,28 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
         ++place.block;
         place.imageOffset = info->m_nOffset;
 
-        // A plain one-chunk block goes from the image straight into the
-        // output buffer: raw extraction then copies each byte as often as
-        // cat does. Anything unusual, a short read included, takes the
-        // general path below, which reports it.
+        if (!sink) {
+            if (const std::int32_t blocks =
+                    run.Read(doc, chunk, info->m_nOffset, file.endChunk, doc.GetMaxBlockSize());
+                blocks > 0) {
+                if (!output.PutRun(run))
+                    return writeFailed();
+                chunk += blocks - 1;
+                place.block += blocks - 1;
+                place.imageOffset = run.LastOffset();
+                result.records += static_cast<std::uint64_t>(blocks);
+                bytesSincePoll += run.Bytes();
+                if (!PollExtraction(progress, chunk - file.firstChunk, static_cast<std::uint32_t>(blocks),
+                                    blocksSincePoll, bytesSincePoll, result))
+                    return result;
+                continue;
+            }
+        }
+
+        // A plain one-chunk block that no run takes (FakeTape, or one the
+        // index keeps whole) goes from the image straight into the output
+        // buffer. Anything unusual, a short read included, takes the general
+        // path below, which reports it.
         if (!sink && kind == ckWholeBlock && !info->m_pHdr->IsCompressed() &&
             info->m_pHdr->CurLen() <= doc.GetMaxBlockSize()) {
             const std::uint32_t length = info->m_pHdr->CurLen();
@@ -237,7 +280,7 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
                 output.Advance(length);
                 ++result.records;
                 bytesSincePoll += length;
-                if (!PollExtraction(progress, chunk - file.firstChunk, blocksSincePoll, bytesSincePoll, result))
+                if (!PollExtraction(progress, chunk - file.firstChunk, 1, blocksSincePoll, bytesSincePoll, result))
                     return result;
                 continue;
             }
@@ -276,7 +319,7 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
         }
 
         bytesSincePoll += dataLen;
-        if (!PollExtraction(progress, chunk - file.firstChunk, blocksSincePoll, bytesSincePoll, result))
+        if (!PollExtraction(progress, chunk - file.firstChunk, 1, blocksSincePoll, bytesSincePoll, result))
             return result;
     }
 

@@ -38,6 +38,13 @@ std::string FromColumns(const CBlockListing& listing, const CLocale& locale)
     return text;
 }
 
+// en_US, C (no grouping), hi_IN (12,34,567), fr_FR (a narrow no-break space
+// of three bytes), and one group of two, then none.
+const CLocale kLocales[] = {
+    CLocale(",", ".", "\3"),           CLocale("", ".", ""),         CLocale(",", ".", "\3\2"),
+    CLocale("\xE2\x80\xAF", ",", "\3"), CLocale(".", ",", "\2\x7F"),
+};
+
 TEST_F(ListingTest, ListTextIsTheColumnsOfEveryRow)
 {
     // Thousands of blocks and files, blocks over 65,535 bytes, empty files,
@@ -54,20 +61,27 @@ TEST_F(ListingTest, ListTextIsTheColumnsOfEveryRow)
     ASSERT_TRUE(OpenAndList(image));
     ASSERT_TRUE(listing.IsErrorRow(1205));
 
-    const CLocale locales[] = {
-        CLocale(",", ".", "\3"),                 // en_US
-        CLocale("", ".", ""),                    // C: no grouping
-        CLocale(",", ".", "\3\2"),               // hi_IN: 12,34,567
-        CLocale("\xE2\x80\xAF", ",", "\3"),     // fr_FR: a narrow no-break space of three bytes
-        CLocale(".", ",", "\2\x7F"),            // one group of two, then none
-    };
-    for (const CLocale& locale : locales) {
+    for (const CLocale& locale : kLocales) {
         SCOPED_TRACE(locale.FormatNumber(std::int32_t{1234567}));
         const std::string expected = FromColumns(listing, locale);
         EXPECT_EQ(Written(listing, locale), expected);
     }
-    EXPECT_NE(FromColumns(listing, locales[2]).find("File: 2\tBlock: 2\t12,34,567 bytes\n"), std::string::npos);
-    EXPECT_NE(FromColumns(listing, locales[2]).find("File: 1,102\tBlock: 1\t1,199 bytes\n"), std::string::npos);
+    EXPECT_NE(FromColumns(listing, kLocales[2]).find("File: 2\tBlock: 2\t12,34,567 bytes\n"), std::string::npos);
+    EXPECT_NE(FromColumns(listing, kLocales[2]).find("File: 1,102\tBlock: 1\t1,199 bytes\n"), std::string::npos);
+}
+
+TEST_F(ListingTest, BlockNumbersCountUpAcrossSeparatorsAndDigits)
+{
+    // Block numbers are counted up in the text of the row before: carries
+    // that cross separators, that run past the last eight bytes of the row's
+    // start, and that make the number one digit longer; then a second file.
+    TapePlan plan(Format::Aws);
+    plan.Blocks(20001, 80).TapeMark().Blocks(12, 8).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan)));
+    for (const CLocale& locale : kLocales) {
+        SCOPED_TRACE(locale.FormatNumber(std::int32_t{1234567}));
+        EXPECT_EQ(Written(listing, locale), FromColumns(listing, locale));
+    }
 }
 
 }  // namespace

@@ -104,18 +104,23 @@ TEST_F(ExtractTest, UndecodableBlockStopsUnlessAskedToKeepGoing)
 
 TEST_F(ExtractTest, ImageThatEndsInsideABlockIsAnError)
 {
+    enum class Where { FirstChunkData, SecondChunkHeader, PlainBlockData };
     struct Cut {
-        bool inHeader;  // inside the header of the block's second chunk, else inside its first chunk's data
+        Where where;
         std::size_t byte;
         const char* what;
     };
-    const Cut cuts[] = {{false, 40, "the image ends inside this block"},
-                        {true, 0, "the image ends inside this block (109 bytes of it are there)"}};
+    // A plain one-chunk block cut short is read in one go with the blocks
+    // before it: those go out, the cut one is reported.
+    const Cut cuts[] = {{Where::FirstChunkData, 40, "the image ends inside this block"},
+                        {Where::SecondChunkHeader, 0, "the image ends inside this block (109 bytes of it are there)"},
+                        {Where::PlainBlockData, 40, "the image ends inside this block"}};
     for (const Cut& cut : cuts) {
-        SCOPED_TRACE(cut.inHeader);
-        Image image = Build(TapePlan().Ascii().MaxChunk(100).Block(80).Block(90).Block(250));
+        SCOPED_TRACE(static_cast<int>(cut.where));
+        const bool plain = cut.where == Where::PlainBlockData;
+        Image image = Build(TapePlan().Ascii().MaxChunk(plain ? 65535 : 100).Block(80).Block(90).Block(250));
         const int first = image.blocks[2].firstChunk;
-        if (cut.inHeader)
+        if (cut.where == Where::SecondChunkHeader)
             image.CutInsideHeader(first + 1, 3);  // keeps 6 + 100 + 3 bytes of the block
         else
             image.CutInsideData(first, 40);

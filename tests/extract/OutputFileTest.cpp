@@ -101,4 +101,26 @@ TEST(OutputFileTest, TemporaryFileLiesBesideTheTargetUntilCommitted)
     EXPECT_FALSE(missing.CreateReplacing(dir.Path("no/such/dir/x")));
 }
 
+TEST(OutputFileTest, PiecesGoOutInOrderBeyondWhatOneCallTakes)
+{
+    // More pieces than one vectored write takes (IOV_MAX), empty ones among
+    // them, first and last.
+    docfix::TempDir dir;
+    std::vector<std::string> texts;
+    std::string expected;
+    for (int i = 0; i < 2500; ++i) {
+        texts.push_back(i % 7 == 0 ? std::string() : std::to_string(i) + ",");
+        expected += texts.back();
+    }
+    std::vector<iovec> pieces;
+    for (std::string& text : texts)
+        pieces.push_back({text.data(), text.size()});
+    platform::OutputFile out;
+    ASSERT_TRUE(out.CreateReplacing(dir.Path("pieces")));
+    ASSERT_TRUE(out.WritePieces(pieces.data(), pieces.size()));
+    ASSERT_TRUE(out.WritePieces(pieces.data(), 0));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ReadFileText(dir.Path("pieces")), expected);
+}
+
 }  // namespace

@@ -117,6 +117,37 @@ INSTANTIATE_TEST_SUITE_P(Everything, RoundTripTest,
                                             ::testing::ValuesIn(kTapeFormats)),
                          Name);
 
+TEST_F(ExtractTest, RawBytesAreTheBlocksWhateverTheirMix)
+{
+    // Plain one-chunk blocks go out in runs of up to a megabyte; small ones
+    // are moved together, large ones written where they were read. Blocks
+    // of several chunks, compressed ones, ones with an odd flag or previous
+    // length, and the file's end must each take their place in the stream.
+    for (const Format format : {Format::Aws, Format::HetZlib}) {
+        SCOPED_TRACE(FormatName(format));
+        TapePlan plan(format);
+        plan.Blocks(5, 80).Block(70000, Fill::Random).Blocks(60, 27920, Fill::Text).Block(100, Fill::Random, {.spareFlag = true});
+        plan.Block(5000, Fill::Random, {.oddPrevLen = true}).Blocks(2, 3000).Block(300, Fill::Text, {.compression = Compression::HetZlib});
+        plan.Blocks(3, 65535, Fill::Random).Block(1).Blocks(40, 4096).Blocks(3, 4095).TapeMark();
+        plan.Blocks(3, 100).TapeMark();
+        const Image image = Build(plan);
+        OpenTape(image);
+
+        std::string blocks;
+        std::uint64_t count = 0;
+        for (const BlockLayout& block : image.blocks) {
+            if (block.file == 0) {
+                blocks.append(block.data.begin(), block.data.end());
+                ++count;
+            }
+        }
+        EXPECT_EQ(Extract(1, {.mode = EExtractMode::Raw}), blocks);
+        EXPECT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.records, count);
+        EXPECT_EQ(result.bytesWritten, blocks.size());
+    }
+}
+
 TEST_F(ExtractTest, GivenFormatOverridesTheLabelAndUnlabeledTapesNeedOne)
 {
     // An unlabeled tape of FB 10 records in 30-byte blocks.
