@@ -26,7 +26,7 @@ files=''
 for f in $(seq 1 200); do files+="block $((f * 7)) pattern; tm; "; done
 
 # name|tapebuild options|description
-specs=(
+plans=(
   "aws|--format aws|$labeled"
   "aws-ascii|--format aws --ascii|$labeled"
   "het-zlib|--format het-zlib|$labeled"
@@ -46,8 +46,8 @@ specs=(
   "mixed-cut|--format aws --cut-in-data -4|$mixed"
 )
 tapes=()
-for spec in "${specs[@]}"; do
-  IFS='|' read -r name options description <<<"$spec"
+for plan in "${plans[@]}"; do
+  IFS='|' read -r name options description <<<"$plan"
   # shellcheck disable=SC2086
   if "$tapebuild" $options "$work/tapes/$name.tape" "$description" >/dev/null 2>&1; then
     tapes+=("$work/tapes/$name.tape")
