@@ -198,6 +198,45 @@ std::int32_t CChunkIndex::PlainWholeBlockRunEnd(std::int32_t from, std::int32_t 
     return static_cast<std::int32_t>(i);
 }
 
+std::int32_t CChunkIndex::NextTapeMarkFrom(std::int32_t from, std::int32_t limit) const
+{
+    if (m_bFakeTape) {
+        for (std::int32_t i = from; i < limit; ++i)
+            if (IsTapeMarkRaw(Get(i).m_raw.data()))
+                return i;
+        return limit;
+    }
+    // Outside the side list the packing keeps every flag bit, so the packed
+    // byte of a tapemark's flags is that of no other header.
+    constexpr std::uint8_t kPackedTapeMark = AwsPackFlags(FLAGS1_TAPEMARK, 0);
+    const std::uint8_t* flags = m_flags.Data();
+    const std::uint16_t* lens = CurLens(0);
+    auto exception = std::lower_bound(m_exceptions.begin(), m_exceptions.end(), from,
+                                      [](const Exception& e, std::int32_t c) { return e.chunk < c; });
+    for (std::int32_t i = from; i < limit; ++i) {
+        if (exception != m_exceptions.end() && exception->chunk == i) {
+            if (IsTapeMarkRaw((exception++)->raw.data()))
+                return i;
+        } else if (flags[i] == kPackedTapeMark && lens[i] == 0) {
+            return i;
+        }
+    }
+    return limit;
+}
+
+std::int32_t CChunkIndex::SameFlagsRunEnd(std::int32_t from, std::int32_t limit) const
+{
+    if (m_bFakeTape || from + 1 >= limit || NextExceptionFrom(from) == from)
+        return std::min(from + 1, limit);
+    const std::int32_t end = std::min(limit, NextExceptionFrom(from + 1));
+    const std::uint8_t* flags = m_flags.Data();
+    const std::uint8_t want = flags[from];
+    std::int32_t i = from + 1;
+    while (i < end && flags[i] == want)
+        ++i;
+    return i;
+}
+
 CChunkEntry CChunkIndex::Get(std::int32_t i) const
 {
     Cursor& c = m_cursor;

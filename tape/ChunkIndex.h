@@ -106,6 +106,16 @@ public:
     // is none. The chunks from from to limit must not be in the side list.
     // Runs of millions of small blocks are taken whole this way.
     [[nodiscard]] std::int32_t PlainWholeBlockRunEnd(std::int32_t from, std::int32_t limit) const;
+    // The first chunk from from on, before limit, that is a tapemark; limit
+    // when there is none. Reads the packed flags rather than rebuilding
+    // each entry.
+    [[nodiscard]] std::int32_t NextTapeMarkFrom(std::int32_t from, std::int32_t limit) const;
+    // The first chunk after from, and before limit, that is in the side list
+    // or whose flags differ from those of chunk from; limit when there is
+    // none, from + 1 when chunk from is in the side list or the image is
+    // FakeTape. The chunks before it after from lie one after another: each
+    // begins where the one before it ends.
+    [[nodiscard]] std::int32_t SameFlagsRunEnd(std::int32_t from, std::int32_t limit) const;
     // The stored current lengths from chunk i on (Count() - i of them), for
     // passes that copy them in runs.
     [[nodiscard]] const std::uint16_t* CurLens(std::int32_t i) const

@@ -55,6 +55,13 @@ public:
         return m_buffer.data() + m_used;
     }
     void Advance(std::size_t count) { m_used += count; }
+    // As Put, but a file takes a large piece straight from data.
+    bool PutLarge(const std::uint8_t* data, std::size_t count)
+    {
+        if (m_out.IsStandardOutput() || count < kBufferSize / 8)
+            return Put(data, count);
+        return Flush() && Send(data, count);
+    }
     // Writes the blocks of run after what the buffer holds, without copying
     // them into it where the output is a file. Standard output takes them
     // block by block through the buffer, so that a reader sees the same
@@ -236,7 +243,26 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
     std::uint32_t blocksSincePoll = 0;
     std::uint64_t bytesSincePoll = 0;
     CBlockPlace place;
+    // Hands one block's data on: to the records or lines, or as it is. False
+    // once that failed, with the result saying why.
+    auto putBlock = [&](const std::uint8_t* data, std::uint32_t length) {
+        if (sink) {
+            if (deblocker.Block(data, length, place, *sink))
+                return true;
+            if (output.Failed())
+                writeFailed();
+            else
+                result.error = deblocker.Error();
+            return false;
+        }
+        ++result.records;
+        if (output.Put(data, length))
+            return true;
+        writeFailed();
+        return false;
+    };
     CPlainBlockRun run;
+    std::vector<std::uint32_t> runSizes;
     for (std::int32_t chunk = file.firstChunk; chunk < file.endChunk; ++chunk) {
         const CChunkInfo* info = doc.GetChunk(chunk);
         const int kind = info->ChunkKind();
@@ -244,6 +270,39 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
             continue;
         ++place.block;
         place.imageOffset = info->m_nOffset;
+
+        // Blocks the threads inflated ahead come a batch at a time: a file
+        // takes raw data straight from the threads' output.
+        if (ahead && kind == ckWholeBlock && info->m_pHdr->IsCompressed()) {
+            if (const COrdavisDoc::CInflatedRun taken = doc.TakeInflatedRun(chunk, file.endChunk, runSizes);
+                taken.blocks > 0) {
+                if (!sink && !out.IsStandardOutput()) {
+                    if (!output.PutLarge(taken.data, taken.bytes))
+                        return writeFailed();
+                    result.records += static_cast<std::uint64_t>(taken.blocks);
+                    chunk += taken.blocks - 1;
+                    place.block += taken.blocks - 1;
+                    place.imageOffset = doc.GetChunk(chunk)->m_nOffset;
+                } else {
+                    const std::uint8_t* data = taken.data;
+                    for (std::size_t b = 0; b < runSizes.size(); ++b) {
+                        if (b > 0) {
+                            ++chunk;
+                            ++place.block;
+                            place.imageOffset = doc.GetChunk(chunk)->m_nOffset;
+                        }
+                        if (!putBlock(data, runSizes[b]))
+                            return result;
+                        data += runSizes[b];
+                    }
+                }
+                bytesSincePoll += taken.bytes;
+                if (!PollExtraction(progress, chunk - file.firstChunk, static_cast<std::uint32_t>(taken.blocks),
+                                    blocksSincePoll, bytesSincePoll, result))
+                    return result;
+                continue;
+            }
+        }
 
         if (!sink) {
             if (const std::int32_t blocks =
@@ -305,19 +364,8 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
             dataLen = rawLen;
         }
 
-        if (sink) {
-            if (!deblocker.Block(data, dataLen, place, *sink)) {
-                if (output.Failed())
-                    return writeFailed();
-                result.error = deblocker.Error();
-                return result;
-            }
-        } else {
-            ++result.records;
-            if (!output.Put(data, dataLen))
-                return writeFailed();
-        }
-
+        if (!putBlock(data, dataLen))
+            return result;
         bytesSincePoll += dataLen;
         if (!PollExtraction(progress, chunk - file.firstChunk, 1, blocksSincePoll, bytesSincePoll, result))
             return result;

@@ -540,6 +540,21 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
     return true;
 }
 
+COrdavisDoc::CInflatedRun COrdavisDoc::TakeInflatedRun(std::int32_t chunk, std::int32_t end,
+                                                       std::vector<std::uint32_t>& sizes)
+{
+    sizes.clear();
+    if (m_pParallelInflate == nullptr)
+        return {};
+    const CParallelInflate::CRun run = m_pParallelInflate->TakeRun(chunk, end, sizes);
+    // Counted as GetBlockData would count them, block by block.
+    const auto blocks = static_cast<std::uint64_t>(run.blocks);
+    m_nInflations += blocks;
+    m_nTakenAhead += blocks;
+    m_nInflatedBytes += run.bytes;
+    return {run.data, run.bytes, run.blocks};
+}
+
 COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
 {
     const CStoredBlock block = ReadStoredBlock(chunk);

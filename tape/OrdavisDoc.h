@@ -145,6 +145,19 @@ public:
     [[nodiscard]] std::uint64_t InflationCount() const { return m_nInflations; }
     // How many of those inflations threads did ahead (CParallelInflate).
     [[nodiscard]] std::uint64_t InflationsTakenAhead() const { return m_nTakenAhead; }
+    // What GetBlockData gives for the block at chunk and those right after
+    // it, before end, back to back, where threads inflated them ahead and
+    // they are all whole blocks of one chunk that inflated without fault,
+    // with the size of each in sizes; no blocks otherwise, and the caller
+    // goes on with GetBlockData. The bytes stay valid until the next block
+    // read.
+    struct CInflatedRun {
+        const std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;
+        std::int32_t blocks = 0;
+    };
+    [[nodiscard]] CInflatedRun TakeInflatedRun(std::int32_t chunk, std::int32_t end,
+                                               std::vector<std::uint32_t>& sizes);
     // While set, the blocks this document inflates are taken from ahead's
     // results where it has them (CParallelInflate sets and clears it).
     void SetParallelInflate(CParallelInflate* ahead) { m_pParallelInflate = ahead; }

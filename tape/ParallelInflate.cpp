@@ -26,6 +26,11 @@ constexpr std::uint64_t kSizesOutputEstimate = std::uint64_t{32} << 20;
 // The longest the pass's thread waits for, or inflates ahead, in one call
 // for one block's result.
 constexpr auto kPassSlice = std::chrono::milliseconds(10);
+// The clock is read again once the blocks inflated since count this much,
+// each its stored bytes and kClockWorkPerBlock: a few small blocks, or one
+// large one.
+constexpr std::uint64_t kClockWork = 2048;
+constexpr std::uint64_t kClockWorkPerBlock = 256;
 // Ratio of inflated to stored bytes assumed before any block is inflated.
 constexpr std::uint32_t kFirstRatio = 8;
 // Blocks that inflate to at least this many times their stored size are
@@ -187,6 +192,34 @@ bool CParallelInflate::BuildBatch(Batch& batch)
     const std::uint64_t ratio = m_nRatio.load(std::memory_order_relaxed);
     std::uint64_t expected = 0;
     const std::int32_t walkEnd = m_nWalk + std::min(kWalkChunks, m_nEnd - m_nWalk);
+    // Takes the block at m_nWalk, whose pieces from firstPiece on were
+    // pushed, into the batch; false, with the pieces taken back, when the
+    // batch is full and the block begins the next one.
+    auto admit = [&](std::size_t firstPiece, std::uint64_t stored, int method) {
+        const Batch::Piece& last = batch.pieces.back();
+        const std::int64_t blockEnd = last.offset + last.length;
+        const std::uint64_t gives = stored * ratio;
+        if (!batch.entries.empty() &&
+            (blockEnd - batch.spanStart > static_cast<std::int64_t>(kSpanBytes) || expected + gives > outputLimit)) {
+            batch.pieces.resize(firstPiece);
+            return false;
+        }
+        if (batch.entries.empty())
+            batch.spanStart = batch.pieces[firstPiece].offset;
+        batch.spanEnd = blockEnd;
+        expected += gives;
+        const auto pieceCount = static_cast<std::uint32_t>(batch.pieces.size() - firstPiece);
+        if (pieceCount > 1)
+            batch.joinedBytes += stored;
+        Entry e;
+        e.chunk = m_nWalk;
+        e.method = method;
+        e.firstPiece = static_cast<std::uint32_t>(firstPiece);
+        e.pieceCount = pieceCount;
+        e.storedLen = static_cast<std::uint32_t>(stored);
+        batch.entries.push_back(e);
+        return true;
+    };
     CAWSChunkHdr hdr;
     while (m_nWalk < walkEnd && batch.entries.size() < kMaxEntries) {
         CChunkEntry entry = index.Get(m_nWalk);
@@ -199,6 +232,7 @@ bool CParallelInflate::BuildBatch(Batch& batch)
         }
         const bool het = hdr.IsHetCompressed();
         const bool zlib = hdr.IsZlib();
+        const int method = zlib ? kDecompressZlib : kDecompressBzip2;
         const std::size_t firstPiece = batch.pieces.size();
         std::uint64_t stored = 0;
         std::int32_t next = m_nWalk;
@@ -230,30 +264,27 @@ bool CParallelInflate::BuildBatch(Batch& batch)
             ++m_nWalk;
             continue;
         }
-        const Batch::Piece& last = batch.pieces.back();
-        const std::int64_t blockStart = batch.pieces[firstPiece].offset;
-        const std::int64_t blockEnd = last.offset + last.length;
-        const std::uint64_t gives = stored * ratio;
-        if (!batch.entries.empty() &&
-            (blockEnd - batch.spanStart > static_cast<std::int64_t>(kSpanBytes) || expected + gives > outputLimit)) {
-            batch.pieces.resize(firstPiece);
-            break;  // the block begins the next batch
-        }
-        if (batch.entries.empty())
-            batch.spanStart = blockStart;
-        batch.spanEnd = blockEnd;
-        expected += gives;
-        const auto pieceCount = static_cast<std::uint32_t>(batch.pieces.size() - firstPiece);
-        if (pieceCount > 1)
-            batch.joinedBytes += stored;
-        Entry e;
-        e.chunk = m_nWalk;
-        e.method = zlib ? kDecompressZlib : kDecompressBzip2;
-        e.firstPiece = static_cast<std::uint32_t>(firstPiece);
-        e.pieceCount = pieceCount;
-        e.storedLen = static_cast<std::uint32_t>(stored);
-        batch.entries.push_back(e);
+        if (!admit(firstPiece, stored, method))
+            break;
+        const std::int32_t block = m_nWalk;
         m_nWalk = next;
+        if (next != block + 1)
+            continue;
+        // Blocks of one chunk with the same flags right after it are
+        // blocks of the same kind and method: their entries need not be
+        // rebuilt, which on a tape of small blocks is most of the walk.
+        const std::int32_t runEnd = index.SameFlagsRunEnd(block, walkEnd);
+        const std::uint16_t* lens = index.CurLens(0);
+        const auto hdrSize = static_cast<std::int64_t>(index.HdrSize());
+        while (m_nWalk < runEnd && batch.entries.size() < kMaxEntries && lens[m_nWalk] <= m_nMaxBlock) {
+            const Batch::Piece& before = batch.pieces.back();
+            batch.pieces.push_back({before.offset + before.length + hdrSize, lens[m_nWalk]});
+            if (!admit(batch.pieces.size() - 1, lens[m_nWalk], method))
+                break;
+            ++m_nWalk;
+        }
+        if (m_nWalk < runEnd && batch.entries.size() < kMaxEntries && lens[m_nWalk] <= m_nMaxBlock)
+            break;  // the batch is full
     }
     batch.endChunk = m_nWalk;
     return !batch.entries.empty();
@@ -370,17 +401,27 @@ void CParallelInflate::ReadAndInflate(Batch& batch, Worker& worker, std::chrono:
 void CParallelInflate::Inflate(Batch& batch, Worker& worker, std::chrono::steady_clock::time_point deadline)
 {
     const bool keepBytes = m_keep == EKeep::Bytes;
+    const bool timed = deadline != std::chrono::steady_clock::time_point::max();
     if (keepBytes)
         Ensure(batch.out, batch.outCapacity, static_cast<std::size_t>(kBytesOutputLimit) + m_nMaxBlock);
     else
         Ensure(worker.scratch, worker.scratchCapacity, m_nMaxBlock);
+    // Reading the clock costs about as much as inflating a tenth of a small
+    // block, so it is read again only after a few of them.
+    std::uint64_t sinceClock = kClockWork;
     for (Entry& e : batch.entries) {
         // Cancel ends the pass: the threads stop between blocks. Past the
         // deadline the blocks left stay undone, for the document.
-        if (m_bStop.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() >= deadline)
+        if (m_bStop.load(std::memory_order_relaxed))
             return;
+        if (timed && sinceClock >= kClockWork) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return;
+            sinceClock = 0;
+        }
         if (e.stored == nullptr)
             continue;
+        sinceClock += e.storedLen + kClockWorkPerBlock;
         if (!keepBytes) {
             if (const auto known = worker.sizes.Find(e.method, e.stored, e.storedLen)) {
                 e.ok = known->ok;
@@ -522,4 +563,34 @@ std::optional<CParallelInflate::CResult> CParallelInflate::Take(std::int32_t chu
     if (m_keep == EKeep::Bytes && e->ok)
         result.data = m_pCurrent->out.get() + e->outAt;
     return result;
+}
+
+CParallelInflate::CRun CParallelInflate::TakeRun(std::int32_t chunk, std::int32_t end,
+                                                 std::vector<std::uint32_t>& sizes)
+{
+    CRun run;
+    sizes.clear();
+    if (m_keep != EKeep::Bytes)
+        return run;
+    const Entry* const first = EntryOf(chunk);
+    if (first == nullptr)
+        return run;
+    // A block that failed or was left undone ends the run, so the bytes of
+    // the blocks in it were put one after another in the batch's output.
+    const std::vector<Entry>& entries = m_pCurrent->entries;
+    std::size_t at = static_cast<std::size_t>(first - entries.data());
+    std::int32_t next = chunk;
+    for (; at < entries.size() && next < end; ++at, ++next) {
+        const Entry& e = entries[at];
+        if (e.chunk != next || !e.done || !e.ok || e.pieceCount != 1)
+            break;
+        run.bytes += e.size;
+        sizes.push_back(e.size);
+    }
+    run.blocks = next - chunk;
+    if (run.blocks == 0)
+        return run;
+    run.data = m_pCurrent->out.get() + first->outAt;
+    m_nCursor = at - 1;
+    return run;
 }

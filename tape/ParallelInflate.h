@@ -93,6 +93,20 @@ public:
     [[nodiscard]] std::optional<CResult> Take(std::int32_t chunk, int method, const std::uint8_t* stored,
                                               std::uint32_t storedLen, bool needBytes);
 
+    struct CRun {
+        const std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;
+        std::int32_t blocks = 0;
+    };
+    // The block at chunk and those right after it on the tape, before end,
+    // as far as they are whole blocks of one chunk each that the threads
+    // inflated without fault and the batch holding chunk goes: their bytes
+    // lie back to back from data, and stay valid as Take's data does;
+    // sizes gets the size of each. No blocks when the block at chunk is not
+    // such a block; the caller then takes it block by block. Only when the
+    // blocks' bytes are kept. Called by the pass's thread only.
+    [[nodiscard]] CRun TakeRun(std::int32_t chunk, std::int32_t end, std::vector<std::uint32_t>& sizes);
+
 private:
     struct Entry;
     struct Batch;

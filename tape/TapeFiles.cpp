@@ -64,7 +64,12 @@ void CTapeFiles::Read(COrdavisDoc& doc)
         if (kind != ckWholeBlock && kind != ckBlockBegin)
             continue;
         ++blocks;
-        if (blocks > kLabelBlocks || kind != ckWholeBlock)
+        if (blocks > kLabelBlocks) {
+            // The rest of the file holds no labels: on to its tapemark.
+            i = doc.GetChunkIndex().NextTapeMarkFrom(i + 1, count) - 1;
+            continue;
+        }
+        if (kind != ckWholeBlock)
             continue;
         const std::uint8_t* raw = nullptr;
         const std::uint8_t* data = nullptr;

@@ -13,11 +13,14 @@
 //
 //   inflate_bench ORDAVIS64 [WORK_DIR]
 //
-// INFLATE_BENCH_BLOCKS changes the blocks per image (default 1048576).
+// INFLATE_BENCH_BLOCKS changes the blocks per image (default 1048576);
+// INFLATE_BENCH_ONLY=zlib or bzip2 runs one of the two images.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -261,12 +264,19 @@ int main(int argc, char** argv)
                 "made one after the other; all/inf = best with all threads over inflating alone; cpu = best user+system "
                 "time\n");
     try {
-        const std::string zlib = work + "/inflate-bench-zlib.het";
-        RunImage(ordavis, zlib, tapebuild::Format::HetZlib, kDecompressZlib, "HET zlib", blocks, cores, runs);
-        std::filesystem::remove(zlib);
-        const std::string bzip2 = work + "/inflate-bench-bzip2.het";
-        RunImage(ordavis, bzip2, tapebuild::Format::HetBzip2, kDecompressBzip2, "HET bzip2", blocks, cores, runs);
-        std::filesystem::remove(bzip2);
+        const char* only = std::getenv("INFLATE_BENCH_ONLY");
+        const auto wanted = [only](const char* method) { return only == nullptr || std::strcmp(only, method) == 0; };
+        if (wanted("zlib")) {
+            const std::string zlib = work + "/inflate-bench-zlib.het";
+            RunImage(ordavis, zlib, tapebuild::Format::HetZlib, kDecompressZlib, "HET zlib", blocks, cores, runs);
+            std::filesystem::remove(zlib);
+        }
+        if (wanted("bzip2")) {
+            const std::string bzip2 = work + "/inflate-bench-bzip2.het";
+            RunImage(ordavis, bzip2, tapebuild::Format::HetBzip2, kDecompressBzip2, "HET bzip2", blocks, cores,
+                     runs);
+            std::filesystem::remove(bzip2);
+        }
         std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "inflate_bench: %s\n", e.what());

@@ -2,7 +2,8 @@
 // with and without data, through the full kind rules (CAWSChunkHdr::KindOf)
 // and through each shortcut that the loops over every chunk take instead:
 // the scan's and the listing's quick kind, the fixer's remembered kind, and
-// the chunk index's fast append and its plain-whole-block runs.
+// the chunk index's fast append, its plain-whole-block runs, its runs of
+// like flags and its tapemark search.
 
 #include <gtest/gtest.h>
 
@@ -94,10 +95,18 @@ void CheckChunkIndex(const std::vector<Header>& shapes)
         ASSERT_EQ(std::memcmp(got.m_raw.data(), want.data(), want.size()), 0) << Describe(want);
         ASSERT_EQ(index.CurLen(i), AwsCurLen(want.data())) << Describe(want);
 
+        const bool tapeMark = CAWSChunkHdr::KindOf(want.data()) == ckTapeMark;
+        ASSERT_EQ(index.NextTapeMarkFrom(i, i + 1), tapeMark ? i : i + 1) << Describe(want);
         const bool inSideList = index.NextExceptionFrom(i) == i;
         ASSERT_EQ(inSideList, !FlagsPack(want[4], want[5])) << Describe(want);
         if (inSideList)
             continue;
+        if (i + 1 < index.Count()) {
+            // A header whose flags equal the one before it continues its run.
+            const Header& after = appended[at + 1];
+            const bool same = index.NextExceptionFrom(i + 1) != i + 1 && after[4] == want[4] && after[5] == want[5];
+            ASSERT_EQ(index.SameFlagsRunEnd(i, i + 2), same ? i + 2 : i + 1) << Describe(want);
+        }
         const bool plain = AwsIsPlainWholeBlock(want.data());
         ASSERT_EQ(index.IsPlainWholeBlock(i), plain) << Describe(want);
         ASSERT_EQ(index.PlainWholeBlockRunEnd(i, i + 1), plain ? i + 1 : i) << Describe(want);
