@@ -273,7 +273,8 @@ bool CParallelInflate::BuildBatch(Batch& batch)
         // Blocks of one chunk with the same flags right after it are
         // blocks of the same kind and method: their entries need not be
         // rebuilt, which on a tape of small blocks is most of the walk.
-        const std::int32_t runEnd = index.SameFlagsRunEnd(block, walkEnd);
+        const auto room = static_cast<std::int32_t>(kMaxEntries - batch.entries.size());
+        const std::int32_t runEnd = index.SameFlagsRunEnd(block, std::min(walkEnd, m_nWalk + room));
         const std::uint16_t* lens = index.CurLens(0);
         const auto hdrSize = static_cast<std::int64_t>(index.HdrSize());
         while (m_nWalk < runEnd && batch.entries.size() < kMaxEntries && lens[m_nWalk] <= m_nMaxBlock) {
