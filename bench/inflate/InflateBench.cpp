@@ -9,7 +9,10 @@
 // alternate between one thread and all, and every figure is the best of
 // INFLATE_BENCH_RUNS runs (default 3) with the worst beside it: the machine
 // is shared, so the spread is part of the figure, and so is the load average,
-// printed before each image and at the end. Prints; never fails on a time.
+// printed before each image and at the end. Each round inflates alone right
+// before its commands, and each all-threads run is also set against that
+// round's inflating: a host whose cores slow down for a while then slows both
+// sides of the ratio. Prints; never fails on a time.
 //
 //   inflate_bench ORDAVIS64 [WORK_DIR]
 //
@@ -179,12 +182,14 @@ struct PairRatios {
     }
 };
 
-void Row(const char* what, const Spread& one, const Spread& all, const PairRatios& pairs, double inflate)
+void Row(const char* what, const Spread& one, const Spread& all, const PairRatios& pairs, double inflate,
+         const PairRatios& inflatePairs)
 {
-    std::printf("%-20s %6.3f-%-6.3f %6.3f-%-6.3f %5.2fx %5.2f-%-5.2f %6.2fx  %6.3f / %6.3f  %6.1f / %6.1f MiB\n", what,
-                one.best, one.worst, all.best, all.worst, all.best / one.best, pairs.low, pairs.high, all.best / inflate,
-                one.cpuBest, all.cpuBest, static_cast<double>(one.maxRssKiB) / 1024.0,
-                static_cast<double>(all.maxRssKiB) / 1024.0);
+    std::printf("%-20s %6.3f-%-6.3f %6.3f-%-6.3f %5.2fx %5.2f-%-5.2f %6.2fx %5.2f-%-5.2f  %6.3f / %6.3f  %6.1f / %6.1f "
+                "MiB\n",
+                what, one.best, one.worst, all.best, all.worst, all.best / one.best, pairs.low, pairs.high,
+                all.best / inflate, inflatePairs.low, inflatePairs.high, one.cpuBest, all.cpuBest,
+                static_cast<double>(one.maxRssKiB) / 1024.0, static_cast<double>(all.maxRssKiB) / 1024.0);
 }
 
 void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Format format, int method,
@@ -206,7 +211,7 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
     (void)RunMeasured({"cat", path});
 
     Spread inflate, sumOne, sumAll, extOne, extAll;
-    PairRatios sumPairs, extPairs;
+    PairRatios sumPairs, extPairs, sumInflatePairs, extInflatePairs;
     std::uint64_t inflated = 0;
     auto run = [&out](const std::vector<std::string>& argv, Spread& into) {
         // The output of the run before goes first: replacing it would add
@@ -223,9 +228,13 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
         const double alone = InflateEveryBlock(image, method, &inflated, &aloneCpu);
         inflate.Add(alone, aloneCpu, 0);
         const double sumOneSeconds = run(WithThreads(1, summary), sumOne);
-        sumPairs.Add(run(WithThreads(cores, summary), sumAll) / sumOneSeconds);
+        const double sumAllSeconds = run(WithThreads(cores, summary), sumAll);
+        sumPairs.Add(sumAllSeconds / sumOneSeconds);
+        sumInflatePairs.Add(sumAllSeconds / alone);
         const double extOneSeconds = run(WithThreads(1, extract), extOne);
-        extPairs.Add(run(WithThreads(cores, extract), extAll) / extOneSeconds);
+        const double extAllSeconds = run(WithThreads(cores, extract), extAll);
+        extPairs.Add(extAllSeconds / extOneSeconds);
+        extInflatePairs.Add(extAllSeconds / alone);
     }
     const std::uint64_t extracted = std::filesystem::file_size(out);
     std::filesystem::remove(out);
@@ -234,10 +243,10 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
 
     std::printf("inflate every block, one core, in memory: %.3f-%.3f s (%.2f us per block), cpu %.3f s\n",
                 inflate.best, inflate.worst, inflate.best * 1e6 / static_cast<double>(inflated), inflate.cpuBest);
-    std::printf("%-20s %-13s %-13s %-6s %-11s %-7s  %-15s  %s\n", "", "1 thread s", "all s", "all/1", "pairs",
-                "all/inf", "cpu s 1 / all", "peak RSS 1 / all");
-    Row("--summary IMAGE", sumOne, sumAll, sumPairs, inflate.best);
-    Row("--extract 1 IMAGE", extOne, extAll, extPairs, inflate.best);
+    std::printf("%-20s %-13s %-13s %-6s %-11s %-7s %-11s  %-15s  %s\n", "", "1 thread s", "all s", "all/1", "pairs",
+                "all/inf", "inf pairs", "cpu s 1 / all", "peak RSS 1 / all");
+    Row("--summary IMAGE", sumOne, sumAll, sumPairs, inflate.best, sumInflatePairs);
+    Row("--extract 1 IMAGE", extOne, extAll, extPairs, inflate.best, extInflatePairs);
     std::printf("In this process, CPU time by thread:\n");
     InProcessRow("size pass", path, out, cores, false, inflate.cpuBest);
     InProcessRow("extract file 1", path, out, cores, true, inflate.cpuBest);
@@ -261,7 +270,8 @@ int main(int argc, char** argv)
                 "best-worst; goal: all threads <= 0.6x of inflating every block on one core\n",
                 cores, cores, runs);
     std::printf("Columns: all/1 = best with all threads over best with one; pairs = lowest-highest all/1 of the runs "
-                "made one after the other; all/inf = best with all threads over inflating alone; cpu = best user+system "
+                "made one after the other; all/inf = best with all threads over inflating alone; inf pairs = "
+                "lowest-highest of each all-threads run over the inflating alone of its round; cpu = best user+system "
                 "time\n");
     try {
         const char* only = std::getenv("INFLATE_BENCH_ONLY");
