@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tape/AWS.h"
@@ -100,8 +101,12 @@ Outcome ListAndExtract(const std::string& path, const std::string& outDir, int t
     files.Read(doc);
     const std::string out = outDir + "/out";
     for (const CTapeFile& file : files.Files()) {
-        for (const bool keepGoing : {false, true}) {
+        // Raw data goes to a file in whole batches; text takes each block of
+        // a batch through the record and line writers.
+        for (const auto& [mode, keepGoing] : {std::pair{EExtractMode::Raw, false}, std::pair{EExtractMode::Raw, true},
+                                              std::pair{EExtractMode::Text, true}}) {
             CExtractOptions options;
+            options.mode = mode;
             options.keepGoing = keepGoing;
             std::filesystem::remove(out);
             const CExtractResult r = ExtractToFile(doc, file, options, out, nullptr);
