@@ -64,16 +64,6 @@ bool CChunkWalker::ReadAhead()
 
 bool CChunkWalker::Fill(std::size_t count)
 {
-    const bool bulk = count == kBufferSize;
-    if (bulk && m_background) {
-        if (const auto stretch = m_background->Take(m_position, m_hdrSize, m_buffer)) {
-            m_bufStart = stretch->start;
-            m_bufLen = stretch->length;
-            m_bufAtEnd = stretch->atEnd;
-            ReadNextInBackground();
-            return true;
-        }
-    }
     if (m_buffer.size() < count)
         m_buffer.resize(count);
     std::size_t got = 0;
@@ -84,18 +74,7 @@ bool CChunkWalker::Fill(std::size_t count)
     m_bufStart = m_position;
     m_bufLen = got;
     m_bufAtEnd = got < count;
-    if (bulk)
-        ReadNextInBackground();
     return true;
-}
-
-void CChunkWalker::ReadNextInBackground()
-{
-    if (!m_bBackgroundReads || m_bufAtEnd || m_bufLen < m_hdrSize)
-        return;
-    if (!m_background)
-        m_background = std::make_unique<platform::BackgroundReader>(m_file, kBufferSize);
-    m_background->Start(m_bufStart + static_cast<std::int64_t>(m_bufLen - m_hdrSize + 1));
 }
 
 bool CChunkWalker::ReadHeader(std::uint8_t* out, std::size_t* got)

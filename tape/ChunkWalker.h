@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/BackgroundReader.h"
 #include "platform/File.h"
 #include "platform/ScatteredReader.h"
 
@@ -62,15 +61,8 @@ public:
 
     [[nodiscard]] std::int64_t Position() const { return m_position; }
 
-    // Whether the buffer after the one in use is read on another thread (the
-    // default); off, for measuring what that buys.
-    void SetBackgroundReads(bool on) { m_bBackgroundReads = on; }
-
 private:
     [[nodiscard]] bool Fill(std::size_t count);
-    // Asks for the stretch after the buffer on another thread, from where
-    // the first header its end cuts can begin.
-    void ReadNextInBackground();
     // The header read ahead for the current position, moving past it; nullptr
     // (and the batch dropped) where the walk left the predicted offsets or
     // that read did not give a whole header.
@@ -89,11 +81,6 @@ private:
     std::uint32_t m_lastSkip = 0;  // data length of the chunk before
     std::uint32_t m_sameRun = 0;   // chunks in a row whose length equals the one before
 
-    // Where chunks are small the walk goes through every byte of the image,
-    // and copying them out of the page cache costs as much as the walk: the
-    // next buffer is read on another core meanwhile.
-    std::unique_ptr<platform::BackgroundReader> m_background;
-    bool m_bBackgroundReads = true;
     std::unique_ptr<platform::ScatteredReader> m_ownReader;
     platform::ScatteredReader* m_reader = nullptr;
     bool m_readerOpened = false;  // OpenRingReader was tried, or a reader was given

@@ -2,7 +2,6 @@
 // the same work without it, side by side in one run:
 //  - the kernel I/O ring that reads predicted chunk headers in batches,
 //    on a real (not sparse) image of large blocks, cold and warm;
-//  - reading the walk's next buffer on another thread, on 80-byte blocks;
 //  - transparent huge pages for the chunk index and the listing's tables;
 //  - the window module, which the report commands never load.
 // The scan-ahead thread and the list view are measured by browser_bench.
@@ -86,17 +85,15 @@ double Evict(const std::string& path, std::uint64_t size)
 }
 
 // Walks every chunk header of the image as the scan does, with the ring's
-// batched read-ahead or one read per header, and the next buffer read on
-// another thread or not. Gives the seconds, or -1 when the walk did not
-// reach the end of the image.
-double WalkHeaders(const std::string& path, std::uint64_t size, bool ring, bool background = true)
+// batched read-ahead or one read per header. Gives the seconds, or -1 when
+// the walk did not reach the end of the image.
+double WalkHeaders(const std::string& path, std::uint64_t size, bool ring)
 {
     platform::File file;
     if (!file.OpenExclusive(path, platform::Access::Read))
         return -1;
     const auto start = std::chrono::steady_clock::now();
     CChunkWalker walker = ring ? CChunkWalker(file, 6) : CChunkWalker(file, 6, nullptr);
-    walker.SetBackgroundReads(background);
     std::uint8_t header[6];
     std::size_t got = 0;
     while (walker.ReadHeader(header, &got) && got == sizeof header)
@@ -159,34 +156,13 @@ int MeasureRing(const std::filesystem::path& work)
     return 0;
 }
 
-// The walk over every header of an image of small blocks, which reads all
-// of its bytes, with the next buffer read on another thread and without.
-int MeasureBackgroundReads(const CBenchImage& image)
-{
-    std::printf("Reading the next buffer on another thread: walking the headers of %s\n", image.path.c_str());
-    std::printf("  %.2f GiB, %llu chunks, warm page cache\n", image.size / double(1ull << 30),
-                static_cast<unsigned long long>(image.chunks));
-    (void)WalkHeaders(image.path, image.size, true, false);
-    bool failed = false;
-    const CPair p = BestOfTurns([&](bool background) {
-        const double s = WalkHeaders(image.path, image.size, true, background);
-        failed |= s < 0;
-        return s;
-    });
-    if (failed) {
-        std::printf("  a walk did not reach the end of the image\n");
-        return 1;
-    }
-    PrintPair("walk", p, "background", "in turn");
-    return 0;
-}
-
 // The report command's whole run with the kernel's huge pages allowed (the
 // mappings ask for them) and with them switched off for the process.
-int MeasureHugePages(const std::string& self, const std::string& ordavis, const CBenchImage& image)
+int MeasureHugePages(const std::string& self, const std::string& ordavis, const std::filesystem::path& work)
 {
     std::string mode;
     std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), mode);
+    const CBenchImage image = MakeSmallBlockImage((work / "blocks80.aws").string(), std::uint64_t{1} << 30);
     std::printf("Huge pages for the index and the listing: Ordavis64 --summary on %s\n", image.path.c_str());
     std::printf("  %llu chunks; the kernel's setting: %s\n", static_cast<unsigned long long>(image.chunks),
                 mode.c_str());
@@ -276,10 +252,7 @@ int main(int argc, char** argv)
     std::printf("best of %d turns of each side; %u cores\n\n", kRounds, std::thread::hardware_concurrency());
     int status = MeasureRing(work);
     std::printf("\n");
-    const CBenchImage smallBlocks = MakeSmallBlockImage((work / "blocks80.aws").string(), std::uint64_t{1} << 30);
-    status |= MeasureBackgroundReads(smallBlocks);
-    std::printf("\n");
-    status |= MeasureHugePages(self, ordavis, smallBlocks);
+    status |= MeasureHugePages(self, ordavis, work);
     std::printf("\n");
     status |= MeasureWindowModule(self, ordavis, module, work);
     std::filesystem::remove_all(work);
