@@ -4,7 +4,13 @@
 //   - inflating every block in memory on one core (the baseline);
 //   - `Ordavis64 --summary IMAGE` (scan and size pass) with one thread and
 //     with one per core;
-//   - `Ordavis64 --extract 1 IMAGE -o FILE` likewise.
+//   - `Ordavis64 --extract 1 IMAGE -o FILE` likewise, and with `-o -` into
+//     /dev/null: the extraction's own work without the kernel's writing of
+//     the file;
+//   - writing as many bytes as the extraction writes, in pieces of a batch's
+//     size, to a new file on one core: what the file costs the kernel, which
+//     on a virtual machine whose memory the host hands back lazily can be
+//     several times what it is on one whose memory is its own.
 // The thread count goes to the program through ORDAVIS_INFLATE_THREADS. Runs
 // alternate between one thread and all, and every figure is the best of
 // INFLATE_BENCH_RUNS runs (default 3) with the worst beside it: the machine
@@ -31,7 +37,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
@@ -97,6 +105,34 @@ double InflateEveryBlock(const std::vector<std::uint8_t>& image, int method, std
     *blocks = count;
     *cpu = Clock(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Writes bytes bytes of text to a new file at path in pieces of a batch's
+// output (2,048 blocks), as extraction writes them; the wall time, with the
+// CPU time in cpu.
+double WriteAlone(const std::string& path, std::uint64_t bytes, double* cpu)
+{
+    std::vector<std::uint8_t> piece(2048 * kBlockSize, 'x');
+    std::filesystem::remove(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot create " + path);
+    const double cpuStart = Clock(CLOCK_THREAD_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::uint64_t done = 0; done < bytes;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), bytes - done));
+        const ssize_t n = ::write(fd, piece.data(), count);
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write " + path);
+        }
+        done += static_cast<std::uint64_t>(n);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    *cpu = Clock(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    ::close(fd);
+    std::filesystem::remove(path);
+    return seconds;
 }
 
 class NullSink final : public CMessageSink {
@@ -207,12 +243,14 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
     const std::string out = path + ".out";
     const std::vector<std::string> summary = {ordavis, "--summary", path};
     const std::vector<std::string> extract = {ordavis, "--extract", "1", path, "-o", out};
+    const std::vector<std::string> extractNull = {ordavis, "--extract", "1", path, "-o", "-"};
     const std::vector<std::uint8_t> image = ReadAll(path);
     (void)RunMeasured({"cat", path});
 
-    Spread inflate, sumOne, sumAll, extOne, extAll;
-    PairRatios sumPairs, extPairs, sumInflatePairs, extInflatePairs;
+    Spread inflate, write, sumOne, sumAll, extOne, extAll, nullOne, nullAll;
+    PairRatios sumPairs, extPairs, nullPairs, sumInflatePairs, extInflatePairs, nullInflatePairs;
     std::uint64_t inflated = 0;
+    std::uint64_t extracted = 0;
     auto run = [&out](const std::vector<std::string>& argv, Spread& into) {
         // The output of the run before goes first: replacing it would add
         // the freeing of its pages to the extraction's time.
@@ -235,18 +273,29 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
         const double extAllSeconds = run(WithThreads(cores, extract), extAll);
         extPairs.Add(extAllSeconds / extOneSeconds);
         extInflatePairs.Add(extAllSeconds / alone);
+        extracted = std::filesystem::file_size(out);
+        const double nullOneSeconds = run(WithThreads(1, extractNull), nullOne);
+        const double nullAllSeconds = run(WithThreads(cores, extractNull), nullAll);
+        nullPairs.Add(nullAllSeconds / nullOneSeconds);
+        nullInflatePairs.Add(nullAllSeconds / alone);
+        double writeCpu = 0;
+        const double writeSeconds = WriteAlone(out, blocks * kBlockSize, &writeCpu);
+        write.Add(writeSeconds, writeCpu, 0);
     }
-    const std::uint64_t extracted = std::filesystem::file_size(out);
-    std::filesystem::remove(out);
     if (extracted != blocks * kBlockSize)
         throw std::runtime_error("the extraction wrote " + std::to_string(extracted) + " bytes");
 
     std::printf("inflate every block, one core, in memory: %.3f-%.3f s (%.2f us per block), cpu %.3f s\n",
                 inflate.best, inflate.worst, inflate.best * 1e6 / static_cast<double>(inflated), inflate.cpuBest);
+    std::printf("write %s to a new file, one core, in pieces of 2,048 blocks: %.3f-%.3f s, cpu %.3f s\n",
+                Bytes(blocks * kBlockSize).c_str(), write.best, write.worst, write.cpuBest);
     std::printf("%-20s %-13s %-13s %-6s %-11s %-7s %-11s  %-15s  %s\n", "", "1 thread s", "all s", "all/1", "pairs",
                 "all/inf", "inf pairs", "cpu s 1 / all", "peak RSS 1 / all");
     Row("--summary IMAGE", sumOne, sumAll, sumPairs, inflate.best, sumInflatePairs);
     Row("--extract 1 IMAGE", extOne, extAll, extPairs, inflate.best, extInflatePairs);
+    Row("  ... -o - (null)", nullOne, nullAll, nullPairs, inflate.best, nullInflatePairs);
+    std::printf("--extract to a file, all threads, over inflating and writing alone: %.2fx\n",
+                extAll.best / (inflate.best + write.best));
     std::printf("In this process, CPU time by thread:\n");
     InProcessRow("size pass", path, out, cores, false, inflate.cpuBest);
     InProcessRow("extract file 1", path, out, cores, true, inflate.cpuBest);
