@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,20 @@
 #include "tape/ScanAhead.h"
 
 namespace {
+
+bool IsSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt ends the process with an abort, and advice to reinstall, when it finds
+// no display; a window asked for over a plain terminal session earns a
+// plain answer instead. A platform named for Qt is left to Qt.
+bool NoDisplayForTheWindow()
+{
+    return !IsSet("QT_QPA_PLATFORM") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+}
 
 int RunWindow(int argc, char** argv, const std::vector<std::string>& args)
 {
@@ -35,6 +50,12 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& args)
         std::fprintf(stderr, "Ordavis64: cannot load the window module %s: %s\n", module.path.c_str(),
                      module.error.c_str());
         return kExitNoWindowModule;
+    }
+    if (NoDisplayForTheWindow()) {
+        std::fputs("Ordavis64: there is no display to open the window on (DISPLAY is not set); the report "
+                   "commands need none: Ordavis64 --help lists them\n",
+                   stderr);
+        return kExitNoDisplay;
     }
     return module.entry(argc, argv, ahead ? &*ahead : nullptr);
 }

@@ -27,6 +27,8 @@ inline constexpr const char* kWindowEntryName = "OrdavisWindowMain";
 inline constexpr const char* kPrintEntryName = "OrdavisPrintPdf";
 // The window was asked for but its module could not be loaded.
 inline constexpr int kExitNoWindowModule = 3;
+// The window was asked for but there is no display to show it on.
+inline constexpr int kExitNoDisplay = 3;
 
 // The directory of the running executable, from /proc/self/exe (absolute,
 // symbolic links resolved); empty, with the reason in error, when it cannot

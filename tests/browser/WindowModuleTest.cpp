@@ -101,6 +101,20 @@ TEST_F(WindowModuleTest, WindowWithoutItsModuleFailsWithTheLoadersReason)
     }
 }
 
+TEST_F(WindowModuleTest, WindowWithoutADisplaySaysSoInsteadOfAborting)
+{
+    TapePlan plan(Format::Aws);
+    plan.Block(80).TapeMark();
+    const std::string image = dir.Write("tape.aws", Build(plan).bytes);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {image}}) {
+        const Outcome outcome = Run(kProgram.string(), args, dir.Path(""));
+        EXPECT_EQ(outcome.status, kExitNoDisplay);
+        EXPECT_EQ(outcome.err, "Ordavis64: there is no display to open the window on (DISPLAY is not set); the "
+                               "report commands need none: Ordavis64 --help lists them\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
 TEST_F(WindowModuleTest, NeitherTheLibraryPathNorTheCurrentDirectoryChoosesTheModule)
 {
     // The real module is in the library path and in the current directory;
