@@ -63,6 +63,9 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint8_t TranslateVbm
 ByteTranslateFn WideByteTranslate()
 {
 #if defined(__x86_64__)
+    // Callers may ask during static initialisation, before the processor's
+    // features would otherwise be known.
+    __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw"))
         return TranslateVbmi;
 #endif
