@@ -4,14 +4,8 @@
 # kind of record format, and fuzzes for the given number of seconds
 # (default 300).
 #   tests/fuzz/run-deblock-fuzzer.sh [SECONDS] [BUILD_DIR]
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-seconds=${1:-300}
-build=${2:-build-fuzz}
-
-CC=clang CXX=clang++ cmake -S . -B "$build" -DORDAVIS_BUILD_FUZZERS=ON -DORDAVIS_BUILD_BROWSER=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target deblock_fuzzer >/dev/null
+source "$(dirname "$0")/fuzz-build.sh"
+fuzz_build deblock_fuzzer
 
 # Format byte, LRECL and BLKSIZE (little-endian), then blocks: a 2-byte
 # length and the block (see DeblockFuzzer.cpp).

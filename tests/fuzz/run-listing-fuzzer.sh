@@ -3,14 +3,8 @@
 # build directory of its own, makes a starting corpus with the tape builder, and
 # fuzzes for the given number of seconds (default 300).
 #   tests/fuzz/run-listing-fuzzer.sh [SECONDS] [BUILD_DIR]
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-seconds=${1:-300}
-build=${2:-build-fuzz}
-
-CC=clang CXX=clang++ cmake -S . -B "$build" -DORDAVIS_BUILD_FUZZERS=ON -DORDAVIS_BUILD_BROWSER=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target listing_fuzzer tapebuild >/dev/null
+source "$(dirname "$0")/fuzz-build.sh"
+fuzz_build listing_fuzzer tapebuild
 
 corpus="$build/listing-corpus"
 mkdir -p "$corpus"
