@@ -7,15 +7,17 @@
 source "$(dirname "$0")/fuzz-build.sh"
 fuzz_build deblock_fuzzer
 
-# Format byte, LRECL and BLKSIZE (little-endian), then blocks: a 2-byte
-# length and the block (see DeblockFuzzer.cpp).
+# One data set per kind of record format, in the fuzzer's input form: the
+# format byte, LRECL and BLKSIZE (little-endian), then blocks, each a 2-byte
+# length and the block (see DeblockFuzzer.cpp). Octal escapes for printf.
 corpus="$build/deblock-corpus"
 mkdir -p "$corpus"
-seed() { local name=$1 hex=$2; [ -f "$corpus/$name" ] || printf '%b' "$(sed 's/../\\x&/g' <<<"$hex")" > "$corpus/$name"; }
-seed fb  '04''0a00''2800''1e00''c1c2c3c4c5c6c7c8c9c0''c1c2c3c4c5c6c7c8c9c0''c1c2c3c4c5c6c7c8c9c0'
-seed vb  '05''5400''2003''0e00''000e0000''000a0000''c1c2c3c4c5c6'
-seed vbs '0d''5400''2003''0c00''000c0000''00080100''c1c2c3c4''0c00''000c0000''00080200''c5c6c7c8'
-seed u   '92''0000''0000''0500''c1c2404040'
+write_input() { [ -f "$corpus/$1" ] || printf "$2" > "$corpus/$1"; }
+write_input fixed-blocked '\004\012\000\050\000\036\000ABCDEFGHIJABCDEFGHIJABCDEFGHIJ'
+write_input variable-blocked '\005\124\000\040\003\016\000\000\016\000\000\000\012\000\000ABCDEF'
+write_input variable-spanned \
+  '\015\124\000\040\003\014\000\000\014\000\000\000\010\001\000ABCD\014\000\000\014\000\000\000\010\002\000EFGH'
+write_input undefined '\222\000\000\000\000\005\000AB   '
 
 "$build/bin/deblock_fuzzer" "$corpus" -max_total_time="$seconds" -max_len=70000 -rss_limit_mb=2048 \
   -print_final_stats=1
