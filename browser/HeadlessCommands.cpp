@@ -74,10 +74,15 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
         return RunExtract(doc, command.extract, streams.err, progress != nullptr ? *progress : terminalProgress);
     }
     CBlockListing listing;
-    // The details of one row need the size of no other block. A cancelled
+    // A report on one row needs the size of no other block: the rows come
+    // from the headers and only that row's block is read. A cancelled
     // listing keeps the rows built so far, as the window does.
-    listing.Populate(doc, command.kind == CHeadlessCommand::EKind::Details ? CBlockListing::EMeasure::HeadersOnly
-                                                                           : CBlockListing::EMeasure::EveryBlock);
+    const bool oneRow = command.kind == CHeadlessCommand::EKind::Details ||
+                        command.kind == CHeadlessCommand::EKind::Dump ||
+                        command.kind == CHeadlessCommand::EKind::Print;
+    listing.Populate(doc, oneRow ? CBlockListing::EMeasure::HeadersOnly : CBlockListing::EMeasure::EveryBlock);
+    if (oneRow && command.row < listing.RowCount())
+        listing.MeasureRow(doc, command.row);
 
     switch (command.kind) {
     case CHeadlessCommand::EKind::Summary:
@@ -92,7 +97,6 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
                          static_cast<int>(command.row), static_cast<int>(listing.RowCount()));
             return kExitBadCommandLine;
         }
-        listing.MeasureRow(doc, command.row);
         const std::uint32_t length = LoadedBlockLength(doc, listing.RowChunk(command.row));
         WriteReport(streams.out, BlockDetailsText(doc, listing, command.row, length, ProgramLocale(), ProgramLocale(),
                                                   EReportTarget::Terminal));

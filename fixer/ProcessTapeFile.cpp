@@ -66,6 +66,11 @@ EWalkResult WalkChain(CFixerRun& run)
     CKindMemo<THdr> kinds;
     std::uint8_t raw[kHdrSize];
     std::int32_t file = 0;
+    // A last header that announces more data than the file holds is a break
+    // like any other: the copy stopped inside the block.
+    const std::int64_t fileSize = run.fileHandle.Size();
+    if (fileSize < 0)
+        return EWalkResult::ReadFailed;
     for (;;) {
         run.CountHeader();
         if (run.progress)
@@ -77,7 +82,7 @@ EWalkResult WalkChain(CFixerRun& run)
             if (!walker.ReadHeader(raw, &got))
                 return EWalkResult::ReadFailed;
             if (got == 0)
-                return EWalkResult::Intact;  // the chain ends exactly at or beyond the end of the file
+                return EWalkResult::Intact;  // the chain ends exactly at the end of the file
             if (got < kHdrSize)
                 return EWalkResult::Broken;  // a header cut short by the end of the file
             hdr = raw;
@@ -85,11 +90,14 @@ EWalkResult WalkChain(CFixerRun& run)
         const int kind = kinds.KindOf(hdr);
         if (kind == ckInvalid)
             return EWalkResult::Broken;
+        const std::uint16_t len = kind == ckTapeMark ? 0 : CurLenOf<THdr>(hdr);
+        if (offset + static_cast<std::int64_t>(kHdrSize) + len > fileSize)
+            return EWalkResult::Broken;
         run.chunkIndex.Append(offset, hdr, file, kIsFakeTape, kind);
         if (kind == ckTapeMark)
             ++file;
         else
-            walker.Skip(CurLenOf<THdr>(hdr));
+            walker.Skip(len);
     }
 }
 

@@ -160,4 +160,12 @@ std::int64_t File::Size() const
     return st.st_size;
 }
 
+bool File::IsNamedBy(const std::string& path) const
+{
+    struct stat open {};
+    struct stat named {};
+    return m_fd >= 0 && ::fstat(m_fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace platform

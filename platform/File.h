@@ -57,6 +57,11 @@ public:
 
     [[nodiscard]] int Descriptor() const { return m_fd; }
 
+    // True when path names this open file however it is spelled: the same
+    // device and inode, through links of either kind. False when path names
+    // nothing or another file.
+    [[nodiscard]] bool IsNamedBy(const std::string& path) const;
+
 private:
     int m_fd = -1;
     Access m_access = Access::Read;

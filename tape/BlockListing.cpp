@@ -182,6 +182,10 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
     // Chunks before this one follow the chain in the index's packed arrays.
     std::int32_t nextException = index.NextExceptionFrom(0);
 
+    // The block the end of the file cut lists as "(error)" unread; the
+    // document gave the damaged-tail warning for it.
+    const std::int32_t cutBlock = doc.CutBlockChunk();
+    const std::int32_t plainEnd = cutBlock >= 0 ? cutBlock : count;
     const bool everyBlock = measure == EMeasure::EveryBlock;
     // Compressed blocks inflate on every core ahead of the pass, which takes
     // their results in tape order.
@@ -206,13 +210,13 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
             nextException = index.NextExceptionFrom(j);
         // Most chunks are plain whole blocks, which the packed index answers
         // for without rebuilding the entry.
-        if (j != nextException && index.IsPlainWholeBlock(j)) {
+        if (j != nextException && j < plainEnd && index.IsPlainWholeBlock(j)) {
             const std::uint16_t size = index.CurLen(j);
             if (blockNumber >= 3 && j == m_nLastChunk + 1) {
                 // Past the labels, a run of such blocks continues the current
                 // run of rows: its sizes are the stored lengths as they are.
                 const std::int32_t end =
-                    index.PlainWholeBlockRunEnd(j, std::min({poll.Next(), nextException, count}));
+                    index.PlainWholeBlockRunEnd(j, std::min({poll.Next(), nextException, plainEnd}));
                 const std::size_t n = static_cast<std::size_t>(end - j);
                 const std::uint16_t* lens = index.CurLens(j);
                 std::uint16_t* out = Sizes() + m_nRows;
@@ -267,7 +271,10 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
         bool readOk = true;
         bool measured = true;
         const std::uint8_t* data = nullptr;
-        if (facts.kind == ckWholeBlock && !facts.compressed && !labelCandidate) {
+        if (j == cutBlock) {
+            size = doc.CutBlockBytes();
+            readOk = false;
+        } else if (facts.kind == ckWholeBlock && !facts.compressed && !labelCandidate) {
             size = facts.curLen;  // the header tells the size; no need to read
         } else if (!everyBlock) {
             measured = false;

@@ -405,6 +405,11 @@ CExtractResult ExtractToFile(COrdavisDoc& doc, const CTapeFile& file, const CExt
                              const std::string& path, CProgressJob* progress)
 {
     platform::OutputFile out;
+    if (doc.IsImageNamedBy(path)) {
+        CExtractResult result;
+        result.error = path + " is the tape image itself; extracting onto it would lose the tape";
+        return result;
+    }
     if (!out.CreateReplacing(path)) {
         CExtractResult result;
         result.error = "cannot create a file beside " + path + ": " + FormatLastError(platform::GetLastError());

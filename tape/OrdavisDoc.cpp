@@ -152,6 +152,8 @@ void COrdavisDoc::DeleteContents()
     m_strVolLabel.clear();
     m_nFlags1Seen = 0;
     m_nFlags2Seen = 0;
+    m_nCutBlockChunk = -1;
+    m_nCutBlockBytes = 0;
     m_arrChunks.Reset(m_bFakeTape);
     m_arrFileStats.Clear();
     LoadDecompressors();
@@ -200,6 +202,29 @@ bool COrdavisDoc::TrimDamagedTail(CFileStats& stats, const std::string& path)
         m_arrChunks.PopBack();
     }
     return false;
+}
+
+void COrdavisDoc::KeepCutBlock(CFileStats& stats, std::int64_t missingBytes)
+{
+    stats.m_nTotalBytes -= missingBytes;
+    stats.m_nDataBytes -= missingBytes;
+    // Back from the cut chunk to the beginning of its block.
+    CLocalHdr local;
+    std::int64_t stored = 0;
+    const std::int32_t last = m_arrChunks.Count() - 1;
+    for (std::int32_t chunk = last; chunk >= 0; --chunk) {
+        const CChunkEntry entry = m_arrChunks.Get(chunk);
+        const CChunkHdr& hdr = local.Load(m_bFakeTape, entry.m_raw.data());
+        stored += hdr.CurLen();
+        const int kind = hdr.ChunkKind();
+        if (kind == ckBlockBegin || (kind == ckWholeBlock && chunk == last)) {
+            m_nCutBlockChunk = chunk;
+            m_nCutBlockBytes = stored - missingBytes;
+            return;
+        }
+        if (kind != ckBlockMiddle && !(kind == ckBlockEnd && chunk == last))
+            return;  // an end whose beginning is missing lists as no block
+    }
 }
 
 bool COrdavisDoc::ScanTape(const std::string& path)
@@ -302,6 +327,14 @@ bool COrdavisDoc::FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end
         if (!TrimDamagedTail(scan.current, path))
             error = platform::kErrorInvalidData;
         break;
+    case EScanEnd::DataCut: {
+        const std::int32_t before = m_arrChunks.Count();
+        if (!TrimDamagedTail(scan.current, path))
+            error = platform::kErrorInvalidData;
+        else if (m_arrChunks.Count() == before)
+            KeepCutBlock(scan.current, scan.missingBytes);
+        break;
+    }
     }
     if (!scan.CloseLastFile() && !error)
         error = platform::kErrorNotEnoughMemory;
@@ -524,6 +557,13 @@ bool COrdavisDoc::GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std
     case EStored::Plain:
         data = m_pReadBuf.get();
         dataLen = block.length;
+        if (block.shortRead) {
+            // Cut by the end of the file: what is there is still worth
+            // showing, searching and printing, as a compressed block's
+            // undecodable stored bytes are.
+            raw = data;
+            rawLen = dataLen;
+        }
         return block.kind == EStored::Plain && !block.shortRead;
     case EStored::Compressed:
         break;
@@ -566,6 +606,8 @@ COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
     case EStored::Plain:
         size.ok = block.kind == EStored::Plain && !block.shortRead;
         size.size = block.length;
+        if (block.shortRead)
+            size.storedLen = block.length;
         return size;
     case EStored::Compressed:
         break;

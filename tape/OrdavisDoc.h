@@ -81,6 +81,9 @@ public:
     void SetScanAhead(CScanAhead* ahead) { m_pScanAhead = ahead; }
 
     [[nodiscard]] bool IsOpen() const { return m_hFile.IsOpen(); }
+    // True when path names the open image itself, however spelled: an output
+    // there would replace the tape it is made from.
+    [[nodiscard]] bool IsImageNamedBy(const std::string& path) const { return m_hFile.IsNamedBy(path); }
     [[nodiscard]] const std::string& GetPathName() const { return m_strPathName; }
 
     // --- Chunk index and statistics -------------------------------------
@@ -116,12 +119,18 @@ public:
     [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
     [[nodiscard]] bool HasErrors() const { return m_bErrors; }
     void SetErrors(bool errors = true) { m_bErrors = errors; }
+    // The first chunk of the last block when the end of the file cut its
+    // data (a copy that stopped early), else -1. That block lists as
+    // "(error)" without being read; CutBlockBytes() of its data are there.
+    [[nodiscard]] std::int32_t CutBlockChunk() const { return m_nCutBlockChunk; }
+    [[nodiscard]] std::int64_t CutBlockBytes() const { return m_nCutBlockBytes; }
 
     // --- Block data -----------------------------------------------------
     // Reads the block that begins at chunk, joining its chunks and
     // decompressing it where needed. raw/rawLen: the stored bytes of a
-    // compressed block (else null, 0); data/dataLen: the block's bytes (else
-    // null, 0; on a failed read the bytes read so far). The pointers point
+    // compressed block, or the bytes there are of a plain block that the
+    // end of the file cut (else null, 0); data/dataLen: the block's bytes
+    // (else null, 0; on a failed read the bytes read so far). The pointers point
     // into the document's two buffers (or, during a pass that inflates on
     // every core, into its results) and stay valid until the next call.
     bool GetBlockData(std::int32_t chunk, const std::uint8_t*& raw, std::uint32_t& rawLen, const std::uint8_t*& data,
@@ -132,7 +141,7 @@ public:
     struct CBlockSize {
         bool ok = false;
         std::uint32_t size = 0;       // GetBlockData's data length
-        std::uint32_t storedLen = 0;  // its raw length: the stored bytes of a compressed block
+        std::uint32_t storedLen = 0;  // its raw length
     };
     // A compressed block whose method and stored bytes equal those of one of
     // the last few blocks inflated here is not inflated again: a small image
@@ -204,6 +213,10 @@ private:
     // Gives true when the index still ends with a complete block or a
     // tapemark after dropping the incomplete block at its end.
     bool TrimDamagedTail(CFileStats& stats, const std::string& path);
+    // After the trimming of an image whose last chunk's data the end of the
+    // file cut: when that chunk ended a block, the block stays (listed as
+    // "(error)") and the statistics count only the bytes that are there.
+    void KeepCutBlock(CFileStats& stats, std::int64_t missingBytes);
     // Opens the scan's progress display with its caption.
     void OpenProgress(const std::string& path);
     // Waits for a scan ahead of the image behind the progress display and
@@ -269,6 +282,8 @@ private:
 
     bool m_bFakeTape = false;
     bool m_bErrors = false;
+    std::int32_t m_nCutBlockChunk = -1;
+    std::int64_t m_nCutBlockBytes = 0;
     std::unique_ptr<std::uint8_t[]> m_pReadBuf;
     std::unique_ptr<std::uint8_t[]> m_pInflateBuf;
     platform::File m_hFile;

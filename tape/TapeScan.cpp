@@ -96,6 +96,11 @@ EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
         }
 
         const std::int64_t position = walker.Position();
+        if (position > fileSize) {
+            // A copy that stopped early: the header is whole, its data is not.
+            scan.missingBytes = position - fileSize;
+            return EScanEnd::DataCut;
+        }
         bool poll = ++chunksSincePoll >= CScanListener::kChunksPerPoll;
         if (position >= nextPercentAt) {
             const int percent =

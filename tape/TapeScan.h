@@ -40,6 +40,7 @@ enum class EScanEnd {
     Done,           // the image ended after a complete chunk
     ReadError,      // CTapeScan::error tells which
     Invalid,        // a header broke the format's rules or was cut short
+    DataCut,        // the last chunk's header announces more data than the file holds
     TooManyChunks,  // more chunks than a 32-bit chunk number reaches
     OutOfMemory,    // the system refused memory for the index or the statistics
     Cancelled,
@@ -56,6 +57,7 @@ struct CTapeScan {
     std::uint8_t flags1Seen = 0;        // OR of flags byte 1 of every header read
     std::uint8_t flags2Seen = 0;
     platform::ErrorCode error = 0;      // the read error of EScanEnd::ReadError
+    std::int64_t missingBytes = 0;      // of EScanEnd::DataCut: how much of the last chunk's data is not there
 
     // The file after the last tapemark joins the statistics, unless the
     // image ended with a tapemark. False when there is no memory for it.

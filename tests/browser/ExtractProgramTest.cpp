@@ -167,3 +167,23 @@ TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
 }
 
 }  // namespace
+
+TEST_F(ExtractProgramTest, NeverWritesOntoItsOwnImage)
+{
+    std::filesystem::create_directory(dir.Path("sub"));
+    std::filesystem::create_hard_link(path, dir.Path("hard.het"));
+    std::filesystem::create_symlink(path, dir.Path("soft.het"));
+    // Every spelling of the image: as given, relative, through a folder and
+    // back, a hard link and a symbolic link.
+    for (const std::string& output : {path, std::string("tape.het"), std::string("./sub/../tape.het"),
+                                      std::string("hard.het"), std::string("soft.het")}) {
+        SCOPED_TRACE(output);
+        const CProgramOutcome outcome = Run({"--extract", "2", path, "-o", output});
+        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.err, "Ordavis64: --extract: file 2 (PAY.MASTER): " + output +
+                                   " is the tape image itself; extracting onto it would lose the tape\n");
+        EXPECT_EQ(ReadText(path), std::string(image.bytes.begin(), image.bytes.end()));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}

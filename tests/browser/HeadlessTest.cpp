@@ -395,3 +395,123 @@ TEST(TerminalProgressTest, EveryPercentageOfALongJobIsShownOnce)
     }
     EXPECT_EQ(stream.Text(), expected);
 }
+
+namespace {
+
+// Damaged images, each with what makes it so.
+struct DamagedImage {
+    std::string name;
+    Image image;
+};
+
+std::vector<DamagedImage> DamagedImages()
+{
+    BlockOptions split;
+    split.maxChunk = 1000;
+    TapePlan labeled(Format::Aws);
+    labeled.Vol1("CUT001").Hdr("CUT.DATA");
+    const Image labels = Build(labeled);
+
+    TapePlan het(Format::HetZlib);
+    het.Blocks(3, 800, Fill::Text).Block(3000, Fill::Text, split).TapeMark().Block(800, Fill::Text);
+    const Image hetImage = Build(het);
+
+    TapePlan plain(Format::Aws);
+    plain.Block(10).Block(3000, Fill::Text, split).TapeMark().Block(51200);
+    const Image plainImage = Build(plain);
+
+    TapePlan fake(Format::Fkt);
+    fake.Blocks(2, 80).TapeMark().Block(400);
+    const Image fakeImage = Build(fake);
+
+    std::vector<DamagedImage> images;
+    // VOL1, HDR1, then HDR2 cut after 50 of its 80 bytes.
+    images.push_back({"third label cut", Image(labels).CutInsideData(2, 50)});
+    // Chunks 1 to 3 hold the split block, 5 the last one.
+    images.push_back({"last block cut in its data", Image(plainImage).CutInsideData(5)});
+    images.push_back({"last block cut after its header", Image(plainImage).CutInsideData(5, 0)});
+    images.push_back({"split block cut in its last chunk", Image(plainImage).CutInsideData(3)});
+    images.push_back({"split block cut in its middle chunk", Image(plainImage).CutInsideData(2)});
+    images.push_back({"split block's chain broken", Image(plainImage).BreakSplitBlock(1)});
+    const int hetLast = static_cast<int>(hetImage.chunks.size()) - 1;
+    images.push_back({"compressed block cut", Image(hetImage).CutInsideData(hetLast)});
+    images.push_back({"compressed block undecodable", Image(hetImage).CorruptCompressedData(1)});
+    images.push_back({"header cut", Image(hetImage).CutInsideHeader(hetLast)});
+    images.push_back({"header invalid", Image(hetImage).InvalidateHeader(hetLast - 1)});
+    images.push_back({"FakeTape block cut", Image(fakeImage).CutInsideData(3, 7)});
+    images.push_back({"FakeTape check field", Image(fakeImage).BadCheckField(3)});
+    return images;
+}
+
+}  // namespace
+
+TEST_F(HeadlessTest, DetailsEqualTheWindowsOnEveryRowOfDamagedImages)
+{
+    for (const DamagedImage& damaged : DamagedImages()) {
+        SCOPED_TRACE(damaged.name);
+        const std::string path = Write(damaged.image, "damaged.tap");
+        // The window's report: the full pass, then the row's block loaded.
+        ASSERT_TRUE(Doc().OnOpenDocument(path));
+        listing.Populate(Doc());
+        ASSERT_GT(listing.RowCount(), 0);
+        std::vector<std::string> window;
+        for (std::int32_t row = 0; row < listing.RowCount(); ++row)
+            window.push_back(WithPlainLineEnds(BlockDetailsText(Doc(), listing, row,
+                                                                LoadedBlockLength(Doc(), listing.RowChunk(row)),
+                                                                ProgramLocale(), ProgramLocale(), EReportTarget::Terminal)));
+        Doc().OnFileClose();  // the image is locked while open
+        for (std::size_t row = 0; row < window.size(); ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            CapturedStream details;
+            CapturedStream messages;
+            CHeadlessStreams streams;
+            streams.out = details.Get();
+            streams.err = messages.Get();
+            EXPECT_EQ(RunHeadless({"--details", std::to_string(row), path}, settings, streams, nullptr), kExitOk);
+            EXPECT_EQ(details.Text(), window[row]);
+        }
+    }
+}
+
+// A copy that stopped inside its last block's data: damaged everywhere, the
+// block listed as "(error)" with the bytes there are, and the figures counting
+// only bytes that exist.
+TEST_F(HeadlessTest, ATapeCutInsideABlocksDataIsDamaged)
+{
+    TapePlan plan(Format::Aws);
+    plan.Block(10).TapeMark().Block(51200, Fill::Text);
+    Image image = Build(plan);
+    image.CutInsideData(2, 100);
+    const std::string path = Write(image);
+
+    EXPECT_EQ(Run({"--list", path}), kExitOk);
+    EXPECT_EQ(out.Text(),
+              "File: 1\tBlock: 1\t10 bytes\n"
+              "*******\t(tapemark)\t*******\n"
+              "File: 2\tBlock: 1\t(error)\n");
+    EXPECT_NE(err.Text().find("The tape appears to be damaged."), std::string::npos) << err.Text();
+
+    ASSERT_TRUE(Doc().OnOpenDocument(path));
+    EXPECT_TRUE(Doc().HasErrors());
+    listing.Populate(Doc());
+    EXPECT_TRUE(listing.IsErrorRow(2));
+    std::int64_t total = 0;
+    for (std::int32_t file = 0; file < Doc().GetFileCount(); ++file)
+        total += Doc().GetFileStats(file)->m_nTotalBytes;
+    EXPECT_EQ(total, static_cast<std::int64_t>(image.Size()));
+    EXPECT_EQ(LoadedBlockLength(Doc(), listing.RowChunk(2)), 100u);
+    Doc().OnFileClose();
+
+    CapturedStream details;
+    CapturedStream dump;
+    CHeadlessStreams streams;
+    streams.err = err.Get();
+    streams.out = details.Get();
+    EXPECT_EQ(RunHeadless({"--details", "2", path}, settings, streams, nullptr), kExitOk);
+    EXPECT_NE(details.Text().find("Len: (error)   (64 hex)"), std::string::npos) << details.Text();
+    streams.out = dump.Get();
+    EXPECT_EQ(RunHeadless({"--dump", "2", path}, settings, streams, nullptr), kExitOk);
+    EXPECT_NE(dump.Text().find("Len: (error)   (64 hex)"), std::string::npos) << dump.Text();
+    EXPECT_NE(dump.Text().find("\n000060 "), std::string::npos) << dump.Text();
+    EXPECT_EQ(dump.Text().find("\n000070 "), std::string::npos) << dump.Text();
+}

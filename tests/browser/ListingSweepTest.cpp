@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/browser/ListingFixture.h"
 #include "tests/fuzz/ListingRun.h"
 
@@ -46,10 +48,14 @@ TEST_F(ListingTest, EveryCutListsAPrefixOfTheWholeTape)
         ASSERT_LE(rows.size(), whole.size());
         for (std::size_t i = 0; i + 1 < rows.size(); ++i)
             EXPECT_EQ(rows[i], whole[i]);
+        // A cut inside the data of a block's last chunk keeps that block,
+        // as "(error)"; any other cut keeps only complete blocks.
+        const bool blockCut = std::any_of(image.chunks.begin(), image.chunks.end(), [&](const ChunkLayout& c) {
+            return c.DataOffset() <= cut && cut < c.EndOffset() && (c.kind == ckWholeBlock || c.kind == ckBlockEnd);
+        });
         if (!rows.empty()) {
-            const std::string& last = rows.back();
             const std::string& same = whole[rows.size() - 1];
-            EXPECT_TRUE(last == same || last == AsError(same)) << last;
+            EXPECT_EQ(rows.back(), blockCut ? AsError(same) : same);
         }
         EXPECT_EQ(RunListingOnBytes(bytes.data(), bytes.size(), dir.Path("")), static_cast<std::int32_t>(rows.size()));
     }

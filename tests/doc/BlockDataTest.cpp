@@ -99,12 +99,16 @@ TEST_F(DocTest, ShortReadGivesTheBytesThereAre)
     Image img = Build(TapePlan().Block(80).Block(300, Fill::Random));
     img.CutInsideData(1, 120);
     ASSERT_TRUE(Open(img));
-    EXPECT_FALSE(Doc().HasErrors());
+    EXPECT_TRUE(Doc().HasErrors());  // the open saw the cut
+    EXPECT_EQ(Doc().CutBlockChunk(), 1);
+    EXPECT_EQ(Doc().CutBlockBytes(), 120);
     const BlockRead r = ReadBlock(Doc(), 1);
     EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.rawSet);
+    // The bytes there are, as the stored bytes of a block that cannot be
+    // read whole.
+    EXPECT_TRUE(r.rawSet);
+    EXPECT_EQ(r.raw, Slice(img.blocks[1].data, 0, 120));
     EXPECT_EQ(r.data, Slice(img.blocks[1].data, 0, 120));
-    EXPECT_TRUE(Doc().HasErrors());
 }
 
 TEST_F(DocTest, AssemblyGivesUpWithTheBytesReadSoFar)

@@ -334,13 +334,20 @@ TEST_F(DocTest, TwoTapeMarksLeaveARecordForTheEmptyFile)
     EXPECT_EQ(*Doc().GetFileStats(1), empty);
 }
 
-TEST_F(DocTest, ImageCutInsideDataOpensWithoutWarning)
+// A copy that stopped inside the last block's data: the block stays, the
+// tape is damaged and says so, and the statistics count the bytes there are.
+TEST_F(DocTest, ImageCutInsideDataOpensWithTheDamagedTailWarning)
 {
     Image img = Build(TapePlan().Blocks(3, 200));
     img.CutInsideData(2, 50);
     ASSERT_TRUE(Open(img));
-    EXPECT_TRUE(sink.messages.empty());
-    ExpectIndexMatches(Doc(), img, 3);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Warning);
+    EXPECT_TRUE(Doc().HasErrors());
+    EXPECT_EQ(Doc().GetChunkCount(), 3);
+    EXPECT_EQ(Doc().CutBlockChunk(), 2);
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nTotalBytes, static_cast<std::int64_t>(img.Size()));
+    EXPECT_EQ(Doc().GetFileStats(0)->m_nDataBytes, 450);
 }
 
 // Every cut of a small image, AWSTAPE and FakeTape: the outcome the chain
@@ -369,8 +376,11 @@ TEST_F(DocTest, TruncationSweep)
                 }
                 ++read;
             }
+            // A whole last header whose data the cut shortened.
+            const bool dataCut = !shortHeader && read > 0 && full.chunks[read - 1].EndOffset() > cut;
+            const bool damaged = shortHeader || dataCut;
             std::size_t kept = read;
-            if (shortHeader) {
+            if (shortHeader || (dataCut && !EndsBlock(full.chunks[read - 1].kind))) {
                 while (kept > 0 && !EndsBlock(full.chunks[kept - 1].kind))
                     --kept;
             }
@@ -380,14 +390,15 @@ TEST_F(DocTest, TruncationSweep)
                 EXPECT_FALSE(opened);
                 continue;
             }
-            if (shortHeader && kept == 0) {
+            if (damaged && kept == 0) {
                 EXPECT_FALSE(opened);
                 ASSERT_EQ(sink.messages.size(), 1u);
                 EXPECT_EQ(sink.messages[0].text, ErrorText(kInvalidData));
                 continue;
             }
             ASSERT_TRUE(opened);
-            EXPECT_EQ(sink.messages.size(), shortHeader ? 1u : 0u);
+            EXPECT_EQ(sink.messages.size(), damaged ? 1u : 0u);
+            EXPECT_EQ(Doc().HasErrors(), damaged);
             EXPECT_EQ(Doc().GetChunkCount(), static_cast<std::int32_t>(kept));
             for (std::size_t i = 0; i < kept; ++i)
                 EXPECT_EQ(Doc().GetChunk(static_cast<std::int32_t>(i))->m_nOffset,

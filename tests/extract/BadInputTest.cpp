@@ -111,8 +111,10 @@ TEST_F(ExtractTest, ImageThatEndsInsideABlockIsAnError)
         const char* what;
     };
     // A plain one-chunk block cut short is read in one go with the blocks
-    // before it: those go out, the cut one is reported.
-    const Cut cuts[] = {{Where::FirstChunkData, 40, "the image ends inside this block"},
+    // before it: those go out, the cut one is reported. The first chunk of a
+    // block cut in its data is dropped when the image opens, as a cut header
+    // after it is.
+    const Cut cuts[] = {{Where::FirstChunkData, 0, "the image ends inside this block (46 bytes of it are there)"},
                         {Where::SecondChunkHeader, 0, "the image ends inside this block (109 bytes of it are there)"},
                         {Where::PlainBlockData, 40, "the image ends inside this block"}};
     for (const Cut& cut : cuts) {

@@ -69,9 +69,11 @@ std::vector<RepairCase> FormatCases()
         cases.push_back(CutBackTo(name + "FollowedByZeros", tape, Image(tape).AppendZeros(12), last));
         cases.push_back(CutBackTo(name + "CutInsideLastHeader", tape, Image(tape).CutInsideHeader(last, 3), last - 1));
         cases.push_back(CutBackTo(name + "InvalidHeaderInTheMiddle", tape, Image(tape).InvalidateHeader(5), 4));
-        // Only headers are walked: a last chunk with less data than it
-        // announces still ends the chain.
-        cases.push_back(Intact(name + "LastDataCutShort", Image(tape).CutInsideData(last - 2)));
+        // A last chunk with less data than it announces (a copy that
+        // stopped early) breaks the chain before it.
+        cases.push_back(CutBackTo(name + "LastDataCutShort", tape, Image(tape).CutInsideData(last - 2), last - 3));
+        cases.push_back(
+            CutBackTo(name + "LastDataCutAfterItsHeader", tape, Image(tape).CutInsideData(last - 2, 0), last - 3));
     }
     return cases;
 }

@@ -38,9 +38,12 @@ std::vector<ShortFile> Cases()
     for (std::size_t stray = 1; stray <= 5; ++stray)
         cases.push_back({"AwsTapeMarkAndStray" + std::to_string(stray), Concat(kTapeMark, Bytes(stray, 0x00)), "!! ",
                          kTapeMark});
-    // A block header that announces more data than there is: intact.
-    cases.push_back({"BlockHeaderWithoutData", Bytes{0x50, 0x00, 0x00, 0x00, 0xA0, 0x00}, "OK ",
-                     Bytes{0x50, 0x00, 0x00, 0x00, 0xA0, 0x00}});
+    // A block header that announces more data than there is: broken, and
+    // with no complete block before it, cut back to a lone tapemark.
+    cases.push_back({"BlockHeaderWithoutData", Bytes{0x50, 0x00, 0x00, 0x00, 0xA0, 0x00}, "!! ", kTapeMark});
+    cases.push_back({"BlockThenBlockCutInItsData", Concat(Bytes{0x02, 0x00, 0x00, 0x00, 0xA0, 0x00, 'O', 'K'},
+                                                          Bytes{0x05, 0x00, 0x02, 0x00, 0xA0, 0x00, 'H', 'E'}),
+                     "!! ", Bytes{0x02, 0x00, 0x00, 0x00, 0xA0, 0x00, 'O', 'K'}});
     const Bytes fiveByteBlock = {0x05, 0x00, 0x00, 0x00, 0xA0, 0x00, 'H', 'E', 'L', 'L', 'O'};
     cases.push_back({"ElevenByteWholeBlock", fiveByteBlock, "OK ", fiveByteBlock});
     const Bytes twoByteBlock = {0x02, 0x00, 0x00, 0x00, 0xA0, 0x00, 'O', 'K'};
