@@ -9,7 +9,10 @@
 //     through our own PDF writer (what --print uses) with its page streams
 //     deflated and stored, and the Print Preview
 //     dialog of all its pages up to its first paint, with the number of pages
-//     it drew, against drawing one page.
+//     it drew, against drawing one page;
+//   - one row of a tape of 1,048,576 compressed blocks: --dump and --print
+//     against --details of the same row, and --summary, which inflates every
+//     block.
 //
 //   print_bench ORDAVIS64 [WORK_DIR]
 //
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/BenchImages.h"
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
 #include "browser/BlockPagePainter.h"
@@ -45,6 +49,7 @@ namespace {
 constexpr std::size_t kBlockSize = 2 * 1024 * 1024;
 constexpr double kLongRun = 5.0;  // seconds after which one run is enough
 constexpr std::int64_t kFirstPages = 50;
+constexpr std::uint64_t kManyBlocks = 1048576;
 
 CChildMeasure Best(const std::vector<std::string>& argv)
 {
@@ -94,6 +99,12 @@ void Row(const char* what, const CTimes& t, double reference, const char* agains
 void ChildRow(const char* what, const CChildMeasure& m, double cat)
 {
     std::printf("%-44s %9.3f s  %8.1f x cat   (processor %.3f s)\n", what, m.seconds, m.seconds / cat, m.cpuSeconds);
+}
+
+void RowAgainst(const char* what, const CChildMeasure& m, double base, const char* baseName)
+{
+    std::printf("%-50s %9.3f s  %6.2f x %s   (processor %.3f s)\n", what, m.seconds, m.seconds / base, baseName,
+                m.cpuSeconds);
 }
 
 void SetUpPdf(QPrinter& printer, const std::string& file)
@@ -212,5 +223,21 @@ int main(int argc, char** argv)
     Row("Print Preview open and painted", open, screenPage.wall, "one page on screen");
     std::printf("%-44s %9s    drew %lld of %lld pages\n", "", "", static_cast<long long>(preview.Pages()->PagesDrawn()),
                 static_cast<long long>(painter.PageCount()));
+
+    // One row of a tape of many compressed blocks: the report commands on one
+    // row list the tape from its headers and read only that row's block, so
+    // dumping and printing it cost what its details cost.
+    const CBenchImage het = MakeHetImage(dir + "/many.het", kManyBlocks);
+    const std::string row = std::to_string(kManyBlocks / 2);
+    std::printf("\nOne row of a HET zlib tape of %s 800-byte blocks (%s); best of up to 3 runs each\n",
+                Grouped(kManyBlocks).c_str(), Bytes(het.size).c_str());
+    const CChildMeasure details = Best({argv[1], "--details", row, het.path});
+    const CChildMeasure dumpRow = Best({argv[1], "--dump", row, het.path});
+    const CChildMeasure printRow = Best({argv[1], "--print", row, het.path, "--pdf", dir + "/row.pdf"});
+    const CChildMeasure summary = Best({argv[1], "--summary", het.path});
+    RowAgainst("Ordavis64 --details ROW IMAGE", details, details.seconds, "--details");
+    RowAgainst("Ordavis64 --dump ROW IMAGE", dumpRow, details.seconds, "--details");
+    RowAgainst("Ordavis64 --print ROW IMAGE --pdf FILE", printRow, details.seconds, "--details");
+    RowAgainst("Ordavis64 --summary IMAGE (inflates every block)", summary, details.seconds, "--details");
     return 0;
 }
