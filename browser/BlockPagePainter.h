@@ -57,6 +57,7 @@ public:
     CBlockPagePainter(const CBlockPrintJob& job, const QPrinter& printer, const QFont& font, const CMargins& margins);
 
     [[nodiscard]] std::int64_t PageCount() const { return m_layout.PageCount(); }
+    [[nodiscard]] const CBlockPrintJob& Job() const { return m_job; }
     [[nodiscard]] int BytesPerLine() const { return m_format.line.bytesPerLine; }
     [[nodiscard]] const CPageLayout& Layout() const { return m_layout; }
     [[nodiscard]] const CPageMetrics& Metrics() const { return m_metrics; }

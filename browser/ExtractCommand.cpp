@@ -13,7 +13,8 @@ bool Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
     for (const std::string& warning : result.warnings)
         std::fprintf(err, "Ordavis64: warning: %s: %s\n", DescribeTapeFile(file).c_str(), warning.c_str());
     if (!result.ok)
-        std::fprintf(err, "Ordavis64: --extract: %s: %s\n", DescribeTapeFile(file).c_str(), result.error.c_str());
+        std::fprintf(err, "Ordavis64: --extract: %s: %s%s\n", DescribeTapeFile(file).c_str(), result.error.c_str(),
+                     result.outputExists ? " (--force replaces it)" : "");
     return result.ok;
 }
 
@@ -26,6 +27,7 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
     bool records = false;
     bool text = false;
     bool optionsEnded = false;
+    bool outputGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
@@ -70,6 +72,8 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
             how.stripTrailingBlanks = true;
         } else if (arg == "--keep-going" && !inlineValue) {
             how.keepGoing = true;
+        } else if (arg == "--force" && !inlineValue) {
+            request.replaceExisting = true;
         } else if (arg == "--recfm") {
             if (!value(v))
                 return "--recfm: missing FMT";
@@ -84,18 +88,27 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
         } else if (arg == "-o" || arg == "--output") {
             if (!value(v) || v.empty())
                 return arg + ": missing OUT";
+            if (request.choice == CExtractRequest::EChoice::All)
+                return "--extract: --all DIR and " + arg + " OUT exclude each other";
             request.output = v;
+            outputGiven = true;
         } else if (arg == "--dataset") {
             if (!value(v))
                 return "--dataset: missing NAME";
             const std::optional<CDataSetChoice> choice = ParseDataSetChoice(v);
             if (!choice)
                 return "--dataset: NAME[#K] needs a name and a K from 1 up, not \"" + v + "\"";
+            if (request.choice == CExtractRequest::EChoice::All)
+                return "--extract: --all DIR and --dataset NAME exclude each other";
             request.choice = CExtractRequest::EChoice::DataSet;
             request.dataSet = *choice;
         } else if (arg == "--all") {
             if (!value(v) || v.empty())
                 return "--all: missing DIR";
+            if (outputGiven)
+                return "--extract: --all DIR and -o OUT exclude each other";
+            if (request.choice == CExtractRequest::EChoice::DataSet)
+                return "--extract: --all DIR and --dataset NAME exclude each other";
             request.choice = CExtractRequest::EChoice::All;
             request.output = v;
         } else {
@@ -139,13 +152,18 @@ std::string ExtractUsageText()
     return "  --extract N IMAGE -o OUT\n"
            "                       write the data of file N (as --list numbers files) to\n"
            "                       OUT, or to standard output with -o -; the file is\n"
-           "                       written under a temporary name and renamed when whole\n"
+           "                       written under a temporary name and renamed when whole;\n"
+           "                       a file already at OUT is left alone (--force replaces\n"
+           "                       it), a pipe or device named as OUT is written to, and\n"
+           "                       OUT is never the image itself\n"
            "  --extract --dataset NAME[#K] IMAGE -o OUT\n"
            "                       the same for the data set NAME of a labeled tape (#K:\n"
            "                       the K-th data set of that name)\n"
            "  --extract --all DIR IMAGE\n"
            "                       every data file into the folder DIR, named from the\n"
-           "                       labels (FILE0001 and so on on unlabeled tapes)\n"
+           "                       labels (FILE0001 and so on on unlabeled tapes); a file\n"
+           "                       already in DIR is skipped and named (--force replaces\n"
+           "                       it), and the status is 3 when any was\n"
            "    How --extract writes the data (default: the blocks' bytes as they are):\n"
            "    --records          the records, deblocked, without descriptor words\n"
            "    --text[=CP]        the records as UTF-8 lines, decoded from code page CP:\n"
@@ -155,7 +173,8 @@ std::string ExtractUsageText()
            "    --recfm FMT --lrecl N [--blksize N]\n"
            "                       record format F, FB, FBS, V, VB, VBS or U, in place of\n"
            "                       the HDR2 label's (unlabeled tapes: each block a record)\n"
-           "    --keep-going       take a block that cannot be decompressed as stored\n";
+           "    --keep-going       take a block that cannot be decompressed as stored\n"
+           "    --force            replace files already at the output's name\n";
 }
 
 int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err, CProgressFactory& progress)
@@ -172,8 +191,11 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
             std::fprintf(err, "Ordavis64: --extract: %s\n", MissingFileText(files, request).c_str());
             return kExitExtractFailed;
         }
-        return Report(*file, ExtractWithProgress(doc, *file, options, request.output, progress), err) ? 0
-                                                                                              : kExitExtractFailed;
+        return Report(*file,
+                      ExtractWithProgress(doc, *file, options, request.output, request.replaceExisting, progress),
+                      err)
+                   ? 0
+                   : kExitExtractFailed;
     }
 
     std::error_code ec;
@@ -184,6 +206,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         return kExitExtractFailed;
     }
     std::set<std::string> used;
+    std::size_t skipped = 0;
     for (const CTapeFile* file : files.DataFiles()) {
         // A name that repeats on the tape gets the #K of --dataset.
         std::string name = OutputFileName(*file, "");
@@ -191,8 +214,17 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
             name = OutputFileName(*file, "") + "#" + std::to_string(k);
         used.insert(name);
         const std::string path = (std::filesystem::path(request.output) / (name + ExtractSuffix(options.mode))).string();
-        if (!Report(*file, ExtractWithProgress(doc, *file, options, path, progress), err))
+        const CExtractResult result =
+            ExtractWithProgress(doc, *file, options, path, request.replaceExisting, progress);
+        if (result.outputExists || result.outputIsImage) {
+            // The others still come out; the status tells that one did not.
+            std::fprintf(err, "Ordavis64: --all: %s: skipped, %s%s\n", DescribeTapeFile(*file).c_str(),
+                         result.error.c_str(), result.outputExists ? " (--force replaces it)" : "");
+            ++skipped;
+            continue;
+        }
+        if (!Report(*file, result, err))
             return kExitExtractFailed;
     }
-    return 0;
+    return skipped == 0 ? 0 : kExitExtractFailed;
 }

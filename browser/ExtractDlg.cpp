@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -105,6 +106,10 @@ CExtractDlg::CExtractDlg(QWidget* parent, CMessageSink& sink, const CTapeFiles& 
     m_browse = [](QWidget* owner, const QString& proposed) {
         return QFileDialog::getSaveFileName(owner, QStringLiteral("Extract File"), proposed,
                                             QStringLiteral("All Files (*)"));
+    };
+    m_askReplace = [](QWidget* owner, const QString& question) {
+        return QMessageBox::question(owner, QStringLiteral("Extract File"), question,
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     };
 }
 
@@ -433,7 +438,21 @@ bool CExtractDlg::Validate()
         return false;
     }
 
+    // As a save dialog does: a file already there is replaced only when the
+    // user says so. The output file picked with Browse was asked about
+    // there, but may have been edited since.
+    bool replace = false;
+    if (target.exists()) {
+        if (!m_askReplace(this, target.fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"))) {
+            m_pOutput->setFocus();
+            m_pOutput->selectAll();
+            return false;
+        }
+        replace = true;
+    }
+
     m_request = CExtractRequest();
+    m_request.replaceExisting = replace;
     if (m_pDataSet->isChecked()) {
         m_request.choice = CExtractRequest::EChoice::DataSet;
         m_request.dataSet = m_dataSets[static_cast<std::size_t>(m_pDataSets->currentIndex())].choice;

@@ -58,6 +58,9 @@ public:
     // Asks for an output file name, starting from the one given; empty when
     // the user gave none.
     using BrowseFunction = std::function<QString(QWidget* parent, const QString& proposed)>;
+    // Asks whether the file already at the output's name may be replaced
+    // (question: "NAME already exists..."); true for Yes.
+    using ReplaceQuestion = std::function<bool(QWidget* parent, const QString& question)>;
 
     // files: the tape's files (they must outlive the dialog); fileNumber: the
     // file of the current row; textCodePage: the page text is offered in
@@ -73,6 +76,7 @@ public:
     [[nodiscard]] const CTapeFile* ChosenFile() const;
 
     void SetBrowseFunction(BrowseFunction browse) { m_browse = std::move(browse); }
+    void SetReplaceQuestion(ReplaceQuestion ask) { m_askReplace = std::move(ask); }
     // The Browse button: the output name from the save dialog.
     void OnBrowse();
 
@@ -125,6 +129,7 @@ private:
     std::vector<CDataSetEntry> m_dataSets;
     CExtractRequest m_request;
     BrowseFunction m_browse;
+    ReplaceQuestion m_askReplace;
 
     QRadioButton* m_pPhysical = nullptr;
     QRadioButton* m_pDataSet = nullptr;

@@ -85,6 +85,7 @@ std::optional<CExtractResult> CExtractFileCommand::Run(QWidget* owner, std::int3
     CProgressDlgFactory dialogs;
     dialogs.SetOwner(owner != nullptr ? owner->window() : nullptr);
     const CExtractResult result = ExtractWithProgress(m_doc, *file, request.options, request.output,
+                                                      request.replaceExisting,
                                                       m_pProgress != nullptr ? *m_pProgress : dialogs);
     if (result.cancelled)
         return result;

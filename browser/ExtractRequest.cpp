@@ -80,7 +80,7 @@ std::string ExtractSuffix(EExtractMode mode)
 }
 
 CExtractResult ExtractWithProgress(COrdavisDoc& doc, const CTapeFile& file, const CExtractOptions& options,
-                                   const std::string& output, CProgressFactory& progress)
+                                   const std::string& output, bool replaceExisting, CProgressFactory& progress)
 {
     const std::unique_ptr<CProgressJob> job =
         progress.Open("Extracting: " + (output == "-" ? std::string("standard output") : output));
@@ -90,7 +90,9 @@ CExtractResult ExtractWithProgress(COrdavisDoc& doc, const CTapeFile& file, cons
         out.AttachStandardOutput();
         result = ExtractData(doc, file, options, out, job.get());
     } else {
-        result = ExtractToFile(doc, file, options, output, job.get());
+        result = ExtractToFile(doc, file, options, output, job.get(),
+                               replaceExisting ? platform::OutputFile::EExisting::Replace
+                                               : platform::OutputFile::EExisting::Refuse);
     }
     if (job)
         job->DestroyWindow();

@@ -19,6 +19,7 @@ struct CExtractRequest {
     std::int32_t fileNumber = 0;
     CDataSetChoice dataSet;
     std::string output;  // file, "-" for standard output, or the folder of --all
+    bool replaceExisting = false;  // a file already at the output's name may be replaced
     CExtractOptions options;
 };
 
@@ -64,7 +65,8 @@ enum class EExtractHowFault {
 [[nodiscard]] std::string ExtractSuffix(EExtractMode mode);
 
 // Writes the data of file to output (a path, or "-" for standard output)
-// while a display from progress, captioned with the output, follows it.
+// while a display from progress, captioned with the output, follows it. A
+// file already at output is replaced only with replaceExisting.
 [[nodiscard]] CExtractResult ExtractWithProgress(COrdavisDoc& doc, const CTapeFile& file,
                                                  const CExtractOptions& options, const std::string& output,
-                                                 CProgressFactory& progress);
+                                                 bool replaceExisting, CProgressFactory& progress);

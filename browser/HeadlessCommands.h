@@ -37,7 +37,8 @@ struct CHeadlessCommand {
     CFindCommand find;         // --find
     CExtractRequest extract;   // --extract
     CDumpFormat dump;          // --dump
-    std::string pdf;           // --print
+    std::string pdf;           // --print; "-" for standard output
+    bool replaceExisting = false;  // --print --force
     std::string error;     // why the command line is bad; empty when it is good
 };
 

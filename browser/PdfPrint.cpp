@@ -7,6 +7,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "browser/BlockPagePainter.h"
 #include "browser/BlockPdfWriter.h"
 #include "browser/CupsJob.h"
@@ -40,6 +43,13 @@ bool PrintPagesToPdf(const CBlockPagePainter& pages, QPrinter& printer, std::int
                      std::string& error)
 {
     const std::string target = QFile::encodeName(printer.outputFileName()).toStdString();
+    // A PDF file over the tape its block comes from would lose the tape.
+    std::error_code ec;
+    const std::string& image = pages.Job().pathName;
+    if (!image.empty() && std::filesystem::equivalent(target, image, ec)) {
+        error = target + " is the tape image itself; printing onto it would lose the tape";
+        return false;
+    }
     switch (WriteBlockPdf(pages, printer, target, from, to, error)) {
     case EBlockPdfResult::Written: return true;
     case EBlockPdfResult::Failed: return false;
@@ -110,5 +120,25 @@ int PrintBlockToPdf(const CBlockPrintJob& job, const QSettings& store, const std
     // Landscape paper: the stored margins apply as they are.
     const CBlockPagePainter painter(job, printer, PrinterFont(settings.m_strFontName, settings.m_nFontSize),
                                     settings.m_margins);
-    return PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error) ? kExitOk : kExitCannotPrint;
+    if (pdf != "-")
+        return PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error) ? kExitOk : kExitCannotPrint;
+    // Standard output: the file is made in a folder of its own and copied out
+    // whole, since Qt's printer, which some text needs, writes only files.
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        error = "cannot make a temporary folder: " + folder.errorString().toStdString();
+        return kExitCannotPrint;
+    }
+    const QString file = folder.filePath(QStringLiteral("block.pdf"));
+    printer.setOutputFileName(file);
+    if (!PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error))
+        return kExitCannotPrint;
+    QFile written(file);
+    QFile out;
+    if (!written.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly) ||
+        out.write(written.readAll()) != written.size() || !out.flush()) {
+        error = "cannot write the PDF to standard output";
+        return kExitCannotPrint;
+    }
+    return kExitOk;
 }

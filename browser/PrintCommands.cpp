@@ -1,11 +1,15 @@
 #include "browser/PrintCommands.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
 #include "tape/BlockListing.h"
 #include "tape/ChunkInfo.h"
 #include "utility/CodePage.h"
+#include "utility/TerminalText.h"
 
 namespace {
 
@@ -101,8 +105,13 @@ void ParseDump(const std::vector<std::string>& args, CHeadlessCommand& command)
     }
 }
 
-void ParsePrint(const std::vector<std::string>& args, CHeadlessCommand& command)
+void ParsePrint(std::vector<std::string> args, CHeadlessCommand& command)
 {
+    const auto force = std::find(args.begin(), args.end(), "--force");
+    if (force != args.end()) {
+        command.replaceExisting = true;
+        args.erase(force);
+    }
     if (args.size() != 5 || args[3] != "--pdf") {
         command.error = "--print: expected ROW IMAGE --pdf FILE";
         return;
@@ -173,6 +182,23 @@ int RunPrintCommand(const CHeadlessCommand& command, COrdavisDoc& doc, const CBl
     if (!streams.printPdf) {
         std::fprintf(streams.err, "Ordavis64: --print: printing is not part of this build\n");
         return kExitCannotPrint;
+    }
+    const std::string& pdf = command.pdf;
+    if (pdf != "-") {
+        // The rule of every output: never the image, never a file already
+        // there unless asked; a pipe or device is written to.
+        struct stat st {};
+        const bool exists = ::stat(pdf.c_str(), &st) == 0;
+        if (doc.IsImageNamedBy(pdf)) {
+            std::fprintf(streams.err, "Ordavis64: --print: %s is the tape image itself; printing onto it would lose the tape\n",
+                         LocalForTerminal(pdf).c_str());
+            return kExitCannotPrint;
+        }
+        if (exists && S_ISREG(st.st_mode) && !command.replaceExisting) {
+            std::fprintf(streams.err, "Ordavis64: --print: %s already exists (--force replaces it)\n",
+                         LocalForTerminal(pdf).c_str());
+            return kExitCannotPrint;
+        }
     }
     CBlockPrintJob job;
     job.pathName = doc.GetPathName();

@@ -402,17 +402,24 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
 }
 
 CExtractResult ExtractToFile(COrdavisDoc& doc, const CTapeFile& file, const CExtractOptions& options,
-                             const std::string& path, CProgressJob* progress)
+                             const std::string& path, CProgressJob* progress,
+                             platform::OutputFile::EExisting existing)
 {
     platform::OutputFile out;
     if (doc.IsImageNamedBy(path)) {
         CExtractResult result;
+        result.outputIsImage = true;
         result.error = path + " is the tape image itself; extracting onto it would lose the tape";
         return result;
     }
-    if (!out.CreateReplacing(path)) {
+    if (!out.Create(path, existing)) {
         CExtractResult result;
-        result.error = "cannot create a file beside " + path + ": " + FormatLastError(platform::GetLastError());
+        if (platform::GetLastError() == platform::kErrorFileExists) {
+            result.outputExists = true;
+            result.error = path + " already exists";
+        } else {
+            result.error = "cannot write " + path + ": " + FormatLastError(platform::GetLastError());
+        }
         return result;
     }
     CExtractResult result = ExtractData(doc, file, options, out, progress);
@@ -422,7 +429,9 @@ CExtractResult ExtractToFile(COrdavisDoc& doc, const CTapeFile& file, const CExt
     }
     if (!out.Commit()) {
         result.ok = false;
-        result.error = "cannot write " + path + ": " + FormatLastError(platform::GetLastError());
+        result.outputExists = platform::GetLastError() == platform::kErrorFileExists;
+        result.error = result.outputExists ? path + " already exists"
+                                           : "cannot write " + path + ": " + FormatLastError(platform::GetLastError());
     }
     return result;
 }

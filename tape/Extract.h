@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/OutputFile.h"
 #include "tape/RecordFormat.h"
 #include "tape/TapeFiles.h"
 
@@ -35,6 +36,8 @@ struct CExtractOptions {
 struct CExtractResult {
     bool ok = false;
     bool cancelled = false;
+    bool outputExists = false;          // refused: a file was at the output's name already
+    bool outputIsImage = false;         // refused: the output's name is the image's
     std::string error;                  // why it failed; names block and byte for damage
     std::vector<std::string> warnings;  // damage that did not stop it
     std::uint64_t bytesWritten = 0;
@@ -55,6 +58,9 @@ struct CExtractResult {
 
 // Writes the data of file to path under a temporary name beside it, and
 // renames it to path only when the whole data is written: after an error or
-// a cancel neither a half file nor a changed path remains.
+// a cancel neither a half file nor a changed path remains. Never onto the
+// open image, however path spells it; a file already at path is replaced
+// only as existing says; a pipe or device is written to directly.
 [[nodiscard]] CExtractResult ExtractToFile(COrdavisDoc& doc, const CTapeFile& file, const CExtractOptions& options,
-                                           const std::string& path, CProgressJob* progress);
+                                           const std::string& path, CProgressJob* progress,
+                                           platform::OutputFile::EExisting existing = platform::OutputFile::EExisting::Replace);

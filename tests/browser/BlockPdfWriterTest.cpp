@@ -188,7 +188,7 @@ TEST_F(BlockPdfWriterTest, AFailedWriteLeavesTheOldFileAndNothingElse)
     EXPECT_EQ(WriteBlockPdf(pages, printer, dir / "no/such/block.pdf", 1, pages.PageCount(), error),
               EBlockPdfResult::Failed);
     EXPECT_EQ(error, "cannot write the PDF file " + (dir / "no/such/block.pdf") +
-                         ": The system cannot find the file specified.");
+                         ": No such file or directory");
 
     // A write that fails half way (a file size limit): the file already there stays.
     std::ofstream(dir / "block.pdf") << "the old file";
@@ -204,7 +204,7 @@ TEST_F(BlockPdfWriterTest, AFailedWriteLeavesTheOldFileAndNothingElse)
     std::signal(SIGXFSZ, handler);
 
     EXPECT_EQ(own, EBlockPdfResult::Failed);
-    EXPECT_EQ(ownError, "cannot write the PDF file " + (dir / "block.pdf") + ": There is not enough space on the disk.");
+    EXPECT_EQ(ownError, "cannot write the PDF file " + (dir / "block.pdf") + ": File too large");
     EXPECT_FALSE(qt);
     EXPECT_EQ(error, "cannot write the PDF file " + (dir / "block.pdf"));
     std::ifstream old(dir / "block.pdf");

@@ -55,7 +55,7 @@ TEST(ExtractCancelTest, CancelledExtractionLeavesTheEarlierFile)
     streams.out = outStream;
     streams.err = errStream;
     CancelExtraction factory;
-    const int status = RunHeadless({"--extract", "--text=1252", "1", path, "-o", out}, COrdavisSettings{}, streams,
+    const int status = RunHeadless({"--extract", "--force", "--text=1252", "1", path, "-o", out}, COrdavisSettings{}, streams,
                                    &factory);
     EXPECT_EQ(status, 3);
     ASSERT_EQ(factory.captions.size(), 2u);

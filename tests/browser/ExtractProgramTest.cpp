@@ -157,7 +157,7 @@ TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
     const std::string bigPath = dir.Write("big.aws", Build(big).bytes);
     std::ofstream(dir.Path("full")) << "earlier";
     const CProgramOutcome full = RunProgram(
-        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --extract 1 \"$1\" -o full", ORDAVIS64_PATH, bigPath},
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --extract --force 1 \"$1\" -o full", ORDAVIS64_PATH, bigPath},
         dir.Path(""), dir.Path(""));
     EXPECT_EQ(full.status, 3);
     EXPECT_NE(full.err.find("cannot write full: "), std::string::npos) << full.err << full.out;

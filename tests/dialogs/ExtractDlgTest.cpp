@@ -14,6 +14,8 @@
 #include <QSettings>
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "browser/ExtractCommand.h"
 #include "browser/HelpWindowTables.h"
@@ -205,6 +207,47 @@ TEST_F(ExtractDialogTest, ChoicesThatDoNotHoldKeepTheDialogOpenWithAMessage)
     }
     // Nothing was stored as the folder of an output.
     EXPECT_FALSE(QSettings().contains(CExtractDlg::kFolderKey));
+}
+
+// A file already at the output's name is replaced only when the user says
+// so, as a save dialog asks; No keeps the dialog open on the name.
+TEST_F(ExtractDialogTest, AnExistingOutputIsReplacedOnlyWhenTheUserSaysSo)
+{
+    ASSERT_TRUE(StartOn(AllFormats()));
+    const std::string keep = TapeFolder() + "/keep.txt";
+    std::ofstream(keep) << "kept";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        auto dialog = Dialog(5);
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        dialog->OutputEdit()->setText(QString::fromStdString(keep));
+        std::vector<QString> asked;
+        dialog->SetReplaceQuestion([&](QWidget*, const QString& question) {
+            asked.push_back(question);
+            return yes;
+        });
+        sink.messages.clear();
+        dialog->accept();
+        EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("keep.txt already exists.\nDo you want to replace it?")});
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_EQ(dialog->result() == QDialog::Accepted, yes);
+        if (yes) {
+            EXPECT_TRUE(dialog->Request().replaceExisting);
+        } else {
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), dialog->Control(CExtractDlg::kOutputId));
+        }
+        dialog->done(QDialog::Rejected);
+    }
+    // A new name asks nothing and replaces nothing.
+    auto dialog = Dialog(5);
+    dialog->OutputEdit()->setText(QString::fromStdString(TapeFolder() + "/new.txt"));
+    dialog->SetReplaceQuestion([](QWidget*, const QString&) -> bool { throw std::logic_error("asked"); });
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog->Request().replaceExisting);
+    EXPECT_EQ(ReadFileBytes(keep), "kept");
 }
 
 // The dialog's choices give the core the options the same choices on the

@@ -207,7 +207,11 @@ TEST_F(ExtractDialogTest, CancelLeavesTheTargetAsItWasAndNoTemporaryFile)
     progress.log.polls = 0;
     const std::optional<CExtractResult> over = RunAccepted(
         Doc(), sink, &Frame(), 2,
-        [&](CExtractDlg& d) { d.OutputEdit()->setText(QString::fromStdString(target)); }, &progress);
+        [&](CExtractDlg& d) {
+            d.OutputEdit()->setText(QString::fromStdString(target));
+            d.SetReplaceQuestion([](QWidget*, const QString&) { return true; });
+        },
+        &progress);
     ASSERT_TRUE(over.has_value());
     EXPECT_TRUE(over->cancelled);
     EXPECT_EQ(ReadFileBytes(target), "the file that was there");
