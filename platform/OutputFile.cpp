@@ -33,12 +33,13 @@ bool OutputFile::Create(const std::string& target, EExisting existing)
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) {
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (name.empty() && !(exists && S_ISDIR(st.st_mode))) {
         SetLastError(kErrorInvalidName);
         return false;
     }
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (exists) {
         if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
             // Replacing a pipe or a device with a file would break whoever
             // reads it; whatever is written goes straight there.

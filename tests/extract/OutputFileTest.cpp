@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/ErrorCodes.h"
 #include "platform/OutputFile.h"
+#include "utility/ErrorText.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/Recorders.h"
 #include "tests/extract/ExtractFixture.h"
@@ -99,6 +102,56 @@ TEST(OutputFileTest, TemporaryFileLiesBesideTheTargetUntilCommitted)
 
     platform::OutputFile missing;
     EXPECT_FALSE(missing.CreateReplacing(dir.Path("no/such/dir/x")));
+}
+
+// Names of every length the system takes, the longest too: the temporary
+// name is shortened to fit wherever the final one does.
+TEST(OutputFileTest, EveryNameTheSystemTakesCanBeWritten)
+{
+    docfix::TempDir dir;
+    for (const std::size_t length : {1, 200, 247, 248, 250, 255}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        platform::OutputFile out;
+        ASSERT_TRUE(out.Create(dir.Path(name), platform::OutputFile::EExisting::Refuse))
+            << platform::GetLastError();
+        EXPECT_LE(std::filesystem::path(out.TemporaryPath()).filename().string().size(), 255u);
+        ASSERT_TRUE(out.Write("x", 1));
+        ASSERT_TRUE(out.Commit());
+        EXPECT_EQ(ReadFileText(dir.Path(name)), "x");
+        std::filesystem::remove(dir.Path(name));
+    }
+    EXPECT_TRUE(DirectoryEntries(dir.Path("")).empty());
+}
+
+// Refuse leaves a file alone, also one that appears while the output is
+// being written; Replace replaces it.
+TEST(OutputFileTest, RefuseNeverReplacesAFile)
+{
+    docfix::TempDir dir;
+    const std::string target = dir.Path("t");
+    std::ofstream(target) << "theirs";
+    platform::OutputFile out;
+    EXPECT_FALSE(out.Create(target, platform::OutputFile::EExisting::Refuse));
+    EXPECT_EQ(platform::GetLastError(), platform::kErrorFileExists);
+
+    std::filesystem::remove(target);
+    ASSERT_TRUE(out.Create(target, platform::OutputFile::EExisting::Refuse));
+    ASSERT_TRUE(out.Write("ours", 4));
+    std::ofstream(target) << "theirs";  // another program was quicker
+    EXPECT_FALSE(out.Commit());
+    EXPECT_EQ(platform::GetLastError(), platform::kErrorFileExists);
+    EXPECT_EQ(ReadFileText(target), "theirs");
+
+    ASSERT_TRUE(out.Create(target, platform::OutputFile::EExisting::Replace));
+    ASSERT_TRUE(out.Write("ours", 4));
+    ASSERT_TRUE(out.Commit());
+    EXPECT_EQ(ReadFileText(target), "ours");
+    EXPECT_EQ(DirectoryEntries(dir.Path("")), std::vector<std::string>{"t"});
+
+    // A folder is no output, in the system's words.
+    EXPECT_FALSE(out.Create(dir.Path(""), platform::OutputFile::EExisting::Replace));
+    EXPECT_EQ(FormatLastError(platform::GetLastError()), "Is a directory");
 }
 
 TEST(OutputFileTest, PiecesGoOutInOrderBeyondWhatOneCallTakes)

@@ -30,7 +30,7 @@ bool IsOfType(const std::string& path, mode_t type)
     return ::lstat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-class OutputRuleTest : public ::testing::Test {
+class WritingCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -81,7 +81,7 @@ const WritingCommand kCommands[] = {
 
 }  // namespace
 
-TEST_F(OutputRuleTest, EveryWritingCommandKeepsToTheRule)
+TEST_F(WritingCommandsTest, EveryWritingCommandKeepsToTheRule)
 {
     std::filesystem::create_symlink(path, dir.Path("link.het"));
     ::mkfifo(dir.Path("pipe").c_str(), 0600);
@@ -131,7 +131,7 @@ TEST_F(OutputRuleTest, EveryWritingCommandKeepsToTheRule)
     EXPECT_EQ(pdfOut.out.rfind("%PDF-", 0), 0u);
 }
 
-TEST_F(OutputRuleTest, AllSkipsAndNamesEveryFileItMayNotWrite)
+TEST_F(WritingCommandsTest, AllSkipsAndNamesEveryFileItMayNotWrite)
 {
     // The tape in the folder under the name of its first data set, and a
     // file under the second's.
