@@ -13,6 +13,7 @@
 #include "browser/HeadlessCommands.h"
 #include "browser/StoredSettings.h"
 #include "browser/WindowModule.h"
+#include "platform/TemporaryFiles.h"
 #include "tape/ScanAhead.h"
 
 namespace {
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (IsHeadlessCommandLine(args)) {
+        platform::RemoveTemporaryFilesOnSignals();
         CHeadlessStreams streams;
         streams.progressLine = ::isatty(STDERR_FILENO) != 0;
         streams.printPdf = [argc, argv](const CBlockPrintJob& job, const std::string& pdf, std::string& error) {

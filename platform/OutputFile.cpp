@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ErrorCodes.h"
+#include "platform/TemporaryFiles.h"
 
 namespace platform {
 
@@ -78,6 +79,7 @@ bool OutputFile::Create(const std::string& target, EExisting existing)
     m_bReplace = existing == EExisting::Replace;
     m_target = target;
     m_tempPath = buffer.data();
+    NoteTemporaryFile(m_tempPath.c_str());
     return true;
 }
 
@@ -144,6 +146,7 @@ bool OutputFile::Commit()
     const bool done = ::close(fd) == 0 && PutInPlace();
     if (!done)
         ::unlink(m_tempPath.c_str());
+    ForgetTemporaryFile(m_tempPath.c_str());
     m_tempPath.clear();
     return done;
 }
@@ -176,8 +179,10 @@ void OutputFile::Abandon()
 {
     if (m_bOwnsFd && m_fd >= 0)
         ::close(m_fd);
-    if (!m_tempPath.empty())
+    if (!m_tempPath.empty()) {
         ::unlink(m_tempPath.c_str());
+        ForgetTemporaryFile(m_tempPath.c_str());
+    }
     m_fd = -1;
     m_bOwnsFd = false;
     m_tempPath.clear();

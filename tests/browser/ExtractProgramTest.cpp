@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,16 +152,17 @@ TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
     EXPECT_NE(kept.err.find("Ordavis64: warning: file 2 (PAY.MASTER): block 2 "), std::string::npos);
 
     // A disk that fills up: a file size limit of 64 KiB makes the writes of
-    // 400 KiB fail (the captured streams stay below it).
+    // 400 KiB fail (the captured streams stay below it). The limit's signal
+    // would end the program; it is a write error like any other instead.
     TapePlan big(Format::Aws);
     big.Blocks(100, 4096).TapeMark();
     const std::string bigPath = dir.Write("big.aws", Build(big).bytes);
     std::ofstream(dir.Path("full")) << "earlier";
     const CProgramOutcome full = RunProgram(
-        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" --extract --force 1 \"$1\" -o full", ORDAVIS64_PATH, bigPath},
+        "/bin/sh", {"-c", "ulimit -f 64; exec \"$0\" --extract --force 1 \"$1\" -o full", ORDAVIS64_PATH, bigPath},
         dir.Path(""), dir.Path(""));
     EXPECT_EQ(full.status, 3);
-    EXPECT_NE(full.err.find("cannot write full: "), std::string::npos) << full.err << full.out;
+    EXPECT_NE(full.err.find("cannot write full: File too large"), std::string::npos) << full.err << full.out;
     EXPECT_EQ(ReadText(dir.Path("full")), "earlier");
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
@@ -186,4 +188,29 @@ TEST_F(ExtractProgramTest, NeverWritesOntoItsOwnImage)
     }
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+// Stopped from outside while it writes: the signal ends the program as it
+// would have, and the half-written temporary file goes with it.
+TEST_F(ExtractProgramTest, ASignalLeavesNoHalfWrittenFile)
+{
+    TapePlan slow(Format::HetBzip2);
+    slow.Blocks(1500, 65535, Fill::Text).TapeMark();
+    const std::string slowPath = dir.Write("slow.het", Build(slow).bytes);
+    for (const char* signal : {"TERM", "HUP"}) {
+        SCOPED_TRACE(signal);
+        // Started in the background; the signal comes once the temporary
+        // file is there, within a generous deadline.
+        const std::string script =
+            "ORDAVIS_INFLATE_THREADS=1 \"$0\" --extract --text 1 \"$1\" -o out & p=$!; i=0; "
+            "until ls -A | grep -q '^\\.out\\.'; do i=$((i+1)); [ $i -gt 1200 ] && break; sleep 0.05; done; "
+            "kill -" + std::string(signal) + " $p; wait $p; echo \"status $?\"";
+        const CProgramOutcome run = RunProgram("/bin/sh", {"-c", script, ORDAVIS64_PATH, slowPath}, dir.Path(""),
+                                               dir.Path(""));
+        const int number = std::string(signal) == "TERM" ? SIGTERM : SIGHUP;
+        EXPECT_EQ(run.out, "status " + std::to_string(128 + number) + "\n") << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("out")));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
 }
