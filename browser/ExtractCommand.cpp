@@ -1,20 +1,30 @@
 #include "browser/ExtractCommand.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
+#include "browser/InterruptCancel.h"
 #include "tape/OrdavisDoc.h"
+#include "utility/TerminalText.h"
 
 namespace {
+
+// One line on the terminal: data set names come from the labels and paths
+// from the user, so what they hold is shown, never acted on by the terminal.
+void Say(std::FILE* err, const std::string& line)
+{
+    std::fprintf(err, "Ordavis64: %s\n", LocalForTerminal(line).c_str());
+}
 
 // Tells the result of one file; true when it succeeded.
 bool Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
 {
     for (const std::string& warning : result.warnings)
-        std::fprintf(err, "Ordavis64: warning: %s: %s\n", DescribeTapeFile(file).c_str(), warning.c_str());
+        Say(err, "warning: " + DescribeTapeFile(file) + ": " + warning);
     if (!result.ok)
-        std::fprintf(err, "Ordavis64: --extract: %s: %s%s\n", DescribeTapeFile(file).c_str(), result.error.c_str(),
-                     result.outputExists ? " (--force replaces it)" : "");
+        Say(err, "--extract: " + DescribeTapeFile(file) + ": " + result.error +
+                     (result.outputExists ? " (--force replaces it)" : ""));
     return result.ok;
 }
 
@@ -188,7 +198,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
     if (request.choice != CExtractRequest::EChoice::All) {
         const CTapeFile* file = FindRequestedFile(files, request);
         if (file == nullptr) {
-            std::fprintf(err, "Ordavis64: --extract: %s\n", MissingFileText(files, request).c_str());
+            Say(err, "--extract: " + MissingFileText(files, request));
             return kExitExtractFailed;
         }
         return Report(*file,
@@ -201,25 +211,37 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
     std::error_code ec;
     std::filesystem::create_directories(request.output, ec);
     if (ec) {
-        std::fprintf(err, "Ordavis64: --all: cannot make the folder %s: %s\n", request.output.c_str(),
-                     ec.message().c_str());
+        Say(err, "--all: cannot make the folder " + request.output + ": " + ec.message());
         return kExitExtractFailed;
     }
     std::set<std::string> used;
+    // Where the #K search of each name goes on, so that a name repeated on
+    // thousands of files costs no more than thousands of names.
+    std::map<std::string, int> nextK;
     std::size_t skipped = 0;
     for (const CTapeFile* file : files.DataFiles()) {
+        // A file at a time can be quick; Ctrl+C is looked for between them too.
+        if (CInterruptCancel::TakeRequest()) {
+            Say(err, "--all: interrupted");
+            return kExitExtractFailed;
+        }
         // A name that repeats on the tape gets the #K of --dataset.
-        std::string name = OutputFileName(*file, "");
-        for (int k = 2; used.count(name) != 0; ++k)
-            name = OutputFileName(*file, "") + "#" + std::to_string(k);
+        const std::string base = OutputFileName(*file, "");
+        std::string name = base;
+        if (used.count(name) != 0) {
+            int& k = nextK.try_emplace(base, 2).first->second;
+            do
+                name = base + "#" + std::to_string(k++);
+            while (used.count(name) != 0);
+        }
         used.insert(name);
         const std::string path = (std::filesystem::path(request.output) / (name + ExtractSuffix(options.mode))).string();
         const CExtractResult result =
             ExtractWithProgress(doc, *file, options, path, request.replaceExisting, progress);
         if (result.outputExists || result.outputIsImage) {
             // The others still come out; the status tells that one did not.
-            std::fprintf(err, "Ordavis64: --all: %s: skipped, %s%s\n", DescribeTapeFile(*file).c_str(),
-                         result.error.c_str(), result.outputExists ? " (--force replaces it)" : "");
+            Say(err, "--all: " + DescribeTapeFile(*file) + ": skipped, " + result.error +
+                         (result.outputExists ? " (--force replaces it)" : ""));
             ++skipped;
             continue;
         }

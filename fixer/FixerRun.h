@@ -36,6 +36,7 @@ public:
     std::int32_t headersRead = 0;
 
     platform::File fileHandle;
+    platform::File::Stamp walkedStamp;  // the file as the walk began
     std::uint32_t accessMode = 0;  // GENERIC_READ, or GENERIC_READ | GENERIC_WRITE
     std::uint32_t lastError = 0;
     bool isFakeTape = false;

@@ -68,7 +68,7 @@ EWalkResult WalkChain(CFixerRun& run)
     std::int32_t file = 0;
     // A last header that announces more data than the file holds is a break
     // like any other: the copy stopped inside the block.
-    const std::int64_t fileSize = run.fileHandle.Size();
+    const std::int64_t fileSize = run.walkedStamp.size;
     if (fileSize < 0)
         return EWalkResult::ReadFailed;
     for (;;) {
@@ -129,6 +129,17 @@ bool RepairTapeFile(CFixerRun& run)
         return true;
 
     platform::File& file = run.fileHandle;
+    // The lock keeps other holders out, but a program that takes none (an
+    // emulator still writing the tape) could have written since the walk:
+    // what the walk saw is then no reason to cut.
+    if (file.ChangeStamp() != run.walkedStamp) {
+        run.lastError = platform::GetLastError();
+        PrintMessage(stderr, "** ERROR writing file \"%s\": the file changed while it was checked; it was left as it is\n",
+                     LocalForTerminal(run.currentPath).c_str());
+        if (!run.keepGoing)
+            run.exitStatus = -1;
+        return false;
+    }
     if (!run.chunkIndex.IsEmpty()) {
         const std::int64_t end = run.chunkIndex.Last().EndOffset();
         if (SetFilePointer64(file, end, 0) != end || !file.SetEndOfFile()) {
@@ -197,6 +208,7 @@ bool ProcessTapeFile(CFixerRun& run)
     }
     run.isFakeTape = isFakeTape;
 
+    run.walkedStamp = run.fileHandle.ChangeStamp();
     const EWalkResult walk = isFakeTape ? WalkChain<CFKTChunkHdr>(run) : WalkChain<CAWSChunkHdr>(run);
     if (walk == EWalkResult::ReadFailed) {
         ReportFileError(run, "reading");

@@ -160,6 +160,16 @@ std::int64_t File::Size() const
     return st.st_size;
 }
 
+File::Stamp File::ChangeStamp() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        SetLastErrorFromErrno(errno);
+        return {};
+    }
+    return {st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool File::IsNamedBy(const std::string& path) const
 {
     struct stat open {};

@@ -54,6 +54,15 @@ public:
     [[nodiscard]] bool SetEndOfFile();
     // The size of the file, or -1 on failure.
     [[nodiscard]] std::int64_t Size() const;
+    // What changes when anyone writes the file: its size and modification
+    // time. Two equal stamps mean no write came between them as far as the
+    // file system can tell. An empty stamp on failure.
+    struct Stamp {
+        std::int64_t size = -1;
+        std::int64_t modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    [[nodiscard]] Stamp ChangeStamp() const;
 
     [[nodiscard]] int Descriptor() const { return m_fd; }
 

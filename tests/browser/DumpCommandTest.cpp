@@ -97,7 +97,7 @@ TEST(DumpCommandLineTest, RefusesValuesOutOfRangeAndBadShapes)
         EXPECT_NE(command.error, "") << args.size() << " " << args.back();
         EXPECT_EQ(command.kind, Kind::None);
     }
-    EXPECT_NE(HeadlessUsageText().find("Ordavis64 --print ROW IMAGE --pdf FILE\n"), std::string::npos);
+    EXPECT_NE(HeadlessUsageText().find("Ordavis64 --print [--force] ROW IMAGE --pdf FILE\n"), std::string::npos);
     EXPECT_NE(HeadlessUsageText().find("--text-only RECLEN"), std::string::npos);
 }
 

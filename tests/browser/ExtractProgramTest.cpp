@@ -122,6 +122,11 @@ TEST_F(ExtractProgramTest, BadCommandLinesAreRefused)
         {{"--extract", "--recfm", "U", "2", path, "-o", "x"}, "raw extraction"},
         {{"--extract", "--dataset", "X#0", path, "-o", "x"}, "K from 1 up"},
         {{"--extract", "--bogus", "2", path, "-o", "x"}, "unknown option \"--bogus\""},
+        // Options that name two places to write, either way round.
+        {{"--extract", "--all", "d", path, "-o", "x"}, "--all DIR and -o OUT exclude each other"},
+        {{"--extract", "-o", "x", "--all", "d", path}, "--all DIR and -o OUT exclude each other"},
+        {{"--extract", "--dataset", "PAY.MASTER", "--all", "d", path}, "--all DIR and --dataset NAME exclude each other"},
+        {{"--extract", "--all", "d", "--dataset", "PAY.MASTER", path}, "--all DIR and --dataset NAME exclude each other"},
     };
     for (const Case& c : cases) {
         const CProgramOutcome outcome = Run(c.args);
@@ -129,7 +134,17 @@ TEST_F(ExtractProgramTest, BadCommandLinesAreRefused)
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
         EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("d")));
     }
+}
+
+// Names from the user and the labels reach the terminal as text, control
+// characters as visible stand-ins.
+TEST_F(ExtractProgramTest, MessagesShowControlCharactersAsStandIns)
+{
+    const CProgramOutcome outcome = Run({"--extract", "--dataset", "BAD\x1B]0;owned\x07", path, "-o", "x"});
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, "Ordavis64: --extract: the tape has no data set BAD^[]0;owned^G#1\n");
 }
 
 TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
