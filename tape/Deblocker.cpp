@@ -54,11 +54,15 @@ bool CDeblocker::Fixed(const std::uint8_t* data, std::size_t length, const CBloc
         if (!sink.Record(data + at, lrecl))
             return false;
     if (at < length) {
-        m_warnings.push_back(BlockErrorText(
-            place, at,
-            StringPrintf("the block of %zu bytes is not a whole number of %zu-byte records; the short record of %zu "
-                         "bytes is kept",
-                         length, lrecl, length - at)));
+        // A tape of millions of such blocks must not keep a text for each.
+        if (m_warnings.size() < kMaxWarnings)
+            m_warnings.push_back(BlockErrorText(
+                place, at,
+                StringPrintf("the block of %zu bytes is not a whole number of %zu-byte records; the short record of "
+                             "%zu bytes is kept",
+                             length, lrecl, length - at)));
+        else
+            ++m_nMoreShortBlocks;
         return sink.Record(data + at, length - at);
     }
     return true;
@@ -109,9 +113,18 @@ bool CDeblocker::Variable(const std::uint8_t* data, std::size_t length, const CB
             m_pendingByte = at;
             m_pending.assign(body, body + bodyLength);
             break;
-        case kMiddle: m_pending.insert(m_pending.end(), body, body + bodyLength); break;
+        case kMiddle:
         case kLast:
+            // Segments can repeat without end in a damaged image; a record
+            // past any a data set holds is damage, not something to keep.
+            if (m_pending.size() + bodyLength > kMaxRecordLength)
+                return Fail(place, at,
+                            StringPrintf("the spanned record begun at %s grows past %zu bytes, more than any record "
+                                         "holds",
+                                         BlockPlaceText(m_pendingPlace, m_pendingByte).c_str(), kMaxRecordLength));
             m_pending.insert(m_pending.end(), body, body + bodyLength);
+            if (control == kMiddle)
+                break;
             m_bPending = false;
             if (!sink.Record(m_pending.data(), m_pending.size()))
                 return false;
@@ -125,6 +138,11 @@ bool CDeblocker::Variable(const std::uint8_t* data, std::size_t length, const CB
 
 bool CDeblocker::Finish()
 {
+    if (m_nMoreShortBlocks > 0) {
+        m_warnings.push_back(StringPrintf("and %llu more blocks that are not a whole number of records",
+                                          static_cast<unsigned long long>(m_nMoreShortBlocks)));
+        m_nMoreShortBlocks = 0;
+    }
     if (!m_bPending)
         return true;
     m_error = BlockErrorText(m_pendingPlace, m_pendingByte,

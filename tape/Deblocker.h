@@ -39,6 +39,13 @@ struct CBlockPlace {
 
 class CDeblocker {
 public:
+    // The longest record a spanned record may grow to (16 MiB): well above
+    // any real record; past it the data set is damaged.
+    static constexpr std::size_t kMaxRecordLength = std::size_t{16} << 20;
+    // Warnings kept as texts; the rest of the same kind are counted, and
+    // Finish adds one line with the count.
+    static constexpr std::size_t kMaxWarnings = 100;
+
     explicit CDeblocker(const CRecordFormat& format);
 
     // Hands the block's records to sink. False when the block breaks the
@@ -58,6 +65,7 @@ private:
     CRecordFormat m_format;
     std::string m_error;
     std::vector<std::string> m_warnings;
+    std::uint64_t m_nMoreShortBlocks = 0;  // short blocks past kMaxWarnings, told as one count
     // A spanned record whose last segment has not come yet.
     std::vector<std::uint8_t> m_pending;
     bool m_bPending = false;
