@@ -49,9 +49,12 @@ TEST_F(ListingTest, EveryCutListsAPrefixOfTheWholeTape)
         for (std::size_t i = 0; i + 1 < rows.size(); ++i)
             EXPECT_EQ(rows[i], whole[i]);
         // A cut inside the data of a block's last chunk keeps that block,
-        // as "(error)"; any other cut keeps only complete blocks.
+        // as "(error)", and so does a chain that ends between two chunks of
+        // a block; any other cut keeps only complete blocks.
         const bool blockCut = std::any_of(image.chunks.begin(), image.chunks.end(), [&](const ChunkLayout& c) {
-            return c.DataOffset() <= cut && cut < c.EndOffset() && (c.kind == ckWholeBlock || c.kind == ckBlockEnd);
+            const bool endsBlock = c.kind == ckWholeBlock || c.kind == ckBlockEnd;
+            return (endsBlock && c.DataOffset() <= cut && cut < c.EndOffset()) || (!endsBlock && c.kind != ckTapeMark &&
+                                                                                     cut == c.EndOffset());
         });
         if (!rows.empty()) {
             const std::string& same = whole[rows.size() - 1];
