@@ -33,6 +33,9 @@ unset WAYLAND_DISPLAY
 
 # until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds, for at
 # most SECONDS (generous: the machine may be busy); fails when it never does.
+# Windows are looked for this way rather than with xdotool search --sync: a
+# window that goes while xdotool walks the tree (the File menu closing) ends
+# xdotool with an X error, which here only costs one try.
 until_ok() {
     deadline=$(($1 * 10))
     shift
@@ -64,16 +67,18 @@ printf '[Recent%%20File%%20List]\nFile1=%s\n' "$image" >"$XDG_CONFIG_HOME/Halvre
 
 "$ordavis" >"$work/ordavis.log" 2>&1 &
 opid=$!
-main=$(timeout 60 xdotool search --sync --onlyvisible --name 'Untitled - Ordavis64' | head -n 1)
-[ -n "$main" ] || fail "the main window did not show"
+# shown NAME: a visible window whose title matches NAME, its id in $found.
+shown() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$found" ]; }
+until_ok 60 shown 'Untitled - Ordavis64' || fail "the main window did not show"
+main=$found
 xdotool windowactivate --sync "$main" key --clearmodifiers alt+f
 # The File menu: a window of the program's besides the main window.
-menu_shows() { xdotool search --onlyvisible --classname '^Ordavis64$' | grep -qvx "$main"; }
+menu_shows() { xdotool search --onlyvisible --classname '^Ordavis64$' 2>/dev/null | grep -qvx "$main"; }
 until_ok 30 menu_shows || fail "the File menu did not open"
 xdotool key 1
 
 caption='Calculating block sizes'
-timeout 60 xdotool search --sync --onlyvisible --name "$caption" >/dev/null || fail "no progress dialog \"$caption\""
+until_ok 60 shown "$caption" || fail "no progress dialog \"$caption\""
 kill -0 "$opid" 2>/dev/null || fail "the program ended before the close"
 xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
 
