@@ -12,6 +12,10 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   xvfb openbox xdotool imagemagick  # the window's tests on a real X server, screenshots
+  # Every font a test names: the hex view's cell table, the printed and PDF pages.
+  fonts-dejavu-core   # DejaVu Sans, DejaVu Sans Mono
+  fonts-urw-base35    # Nimbus Mono PS
+  fonts-noto-mono     # Noto Mono
 )
 
 missing=()

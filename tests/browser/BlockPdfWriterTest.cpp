@@ -1,21 +1,27 @@
-// Our own PDF writer against Qt's PDF printer on the same pages: the text
-// poppler reads back, the page count and the paper; text the Type 3 font
-// cannot carry going to Qt's printer; a failed write leaving nothing behind;
-// Print Block to a PDF file taking our writer.
+// Our own PDF writer against Qt's PDF printer on the same pages: each line's
+// text and place on the page as poppler reads them back, the page count and
+// the paper; text the Type 3 font cannot carry going to Qt's printer; a failed
+// write leaving nothing behind; Print Block to a PDF file taking our writer.
+// The pages are laid out in DejaVu Sans Mono (fonts-dejavu-core), so every
+// machine lays them out alike.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPageLayout>
+#include <QPointF>
 #include <QPrinter>
+#include <QSettings>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "browser/BlockPagePainter.h"
@@ -26,6 +32,9 @@
 #include "tests/common/TempDir.h"
 
 namespace {
+
+// The printer font of these pages: one that scripts/install-deps.sh installs.
+const QString kFontName = QStringLiteral("DejaVu Sans Mono");
 
 struct CCase {
     const char* name;
@@ -48,6 +57,139 @@ std::vector<std::uint8_t> Bytes(std::size_t length)
     for (std::size_t i = 0; i < sizeof start && i < length; ++i)
         bytes[i] = start[i];
     return bytes;
+}
+
+// A word as pdftotext -bbox places it, in points from the page's top left.
+// Its left and right are where its glyphs stand; its top and bottom come
+// from the font's ascent and descent as poppler reads them, which a Type 3
+// font does not declare, so they differ between the two files by the same
+// amount everywhere and are not compared: the glyphs' origins are.
+struct CWord {
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0;
+};
+
+// Words with the same top, left to right: a line of the page.
+struct CLine {
+    std::vector<CWord> words;
+    [[nodiscard]] std::string Text() const
+    {
+        std::string text;
+        for (const CWord& word : words)
+            text += (text.empty() ? "" : " ") + word.text;
+        return text;
+    }
+};
+
+struct CPage {
+    double width = 0, height = 0;
+    std::vector<CLine> lines;
+    std::vector<QPointF> origins;  // of every glyph drawn, top down and left to right
+};
+
+std::string Unescaped(std::string text)
+{
+    static const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : entities)
+        for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+            text.replace(at, std::char_traits<char>::length(entity), plain);
+    return text;
+}
+
+// The pages of pdftotext -bbox output, each page's words gathered into lines
+// by their tops (the words of a line share the font, so they share the top).
+std::vector<CPage> PagesOf(const std::string& bbox)
+{
+    static const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+    static const std::regex word(R"re(<word xMin="([0-9.-]+)" yMin="([0-9.-]+)" xMax="([0-9.-]+)" yMax="[0-9.-]+">(.*)</word>)re");
+    std::vector<CPage> pages;
+    std::vector<std::vector<CWord>> words;
+    std::istringstream in(bbox);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, page)) {
+            pages.push_back({std::stod(m[1]), std::stod(m[2]), {}, {}});
+            words.emplace_back();
+        } else if (std::regex_search(line, m, word) && !pages.empty()) {
+            words.back().push_back({Unescaped(m[4]), std::stod(m[1]), std::stod(m[2]), std::stod(m[3])});
+        }
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        std::stable_sort(words[i].begin(), words[i].end(), [](const CWord& a, const CWord& b) { return a.yMin < b.yMin; });
+        for (const CWord& w : words[i]) {
+            if (pages[i].lines.empty() || w.yMin - pages[i].lines.back().words.front().yMin > 0.5)
+                pages[i].lines.emplace_back();
+            pages[i].lines.back().words.push_back(w);
+        }
+        for (CLine& l : pages[i].lines)
+            std::stable_sort(l.words.begin(), l.words.end(), [](const CWord& a, const CWord& b) { return a.xMin < b.xMin; });
+    }
+    return pages;
+}
+
+// The origin (the start of the baseline) of every glyph of each page, as
+// pdftocairo -svg places them: <use xlink:href="#glyph..." x=".." y=".."/>,
+// each page in a <page> of a <pageSet> when there is more than one.
+std::vector<std::vector<QPointF>> GlyphOriginsOf(const std::string& svg)
+{
+    static const std::regex use(R"re(<use xlink:href="#glyph[^"]*" x="([0-9.-]+)" y="([0-9.-]+)")re");
+    std::vector<std::vector<QPointF>> pages;
+    if (svg.find("<pageSet>") == std::string::npos)
+        pages.emplace_back();
+    std::istringstream in(svg);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("<page>") != std::string::npos)
+            pages.emplace_back();
+        std::smatch m;
+        if (std::regex_search(line, m, use) && !pages.empty())
+            pages.back().emplace_back(std::stod(m[1]), std::stod(m[2]));
+    }
+    for (auto& origins : pages)
+        std::sort(origins.begin(), origins.end(), [](const QPointF& a, const QPointF& b) {
+            return std::abs(a.y() - b.y()) > 0.5 ? a.y() < b.y() : a.x() < b.x();
+        });
+    return pages;
+}
+
+// How far, in points, a word or a glyph may stand from its place in the other
+// file: both writers place text at the same device pixels of a 1200 dpi
+// printer, so only rounding parts them (a pixel is 0.06 points).
+constexpr double kTolerance = 0.1;
+
+// Every line of own has the text and the words of the same line of qt, each
+// word's left and right within kTolerance of theirs there; every glyph of
+// own stands within kTolerance of the same glyph of qt; the same pages of the
+// same paper.
+void ExpectSamePages(const std::vector<CPage>& own, const std::vector<CPage>& qt)
+{
+    ASSERT_EQ(own.size(), qt.size()) << "pages";
+    for (std::size_t p = 0; p < own.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        EXPECT_NEAR(own[p].width, qt[p].width, 0.01);
+        EXPECT_NEAR(own[p].height, qt[p].height, 0.01);
+        ASSERT_EQ(own[p].lines.size(), qt[p].lines.size()) << "lines";
+        for (std::size_t l = 0; l < own[p].lines.size(); ++l) {
+            const CLine& a = own[p].lines[l];
+            const CLine& b = qt[p].lines[l];
+            ASSERT_EQ(a.Text(), b.Text()) << "line " << l + 1;
+            for (std::size_t w = 0; w < a.words.size(); ++w) {
+                const CWord& x = a.words[w];
+                const CWord& y = b.words[w];
+                ASSERT_TRUE(std::abs(x.xMin - y.xMin) <= kTolerance && std::abs(x.xMax - y.xMax) <= kTolerance)
+                    << "line " << l + 1 << " \"" << x.text << "\": ours from " << x.xMin << " to " << x.xMax
+                    << ", Qt's from " << y.xMin << " to " << y.xMax;
+            }
+        }
+        ASSERT_EQ(own[p].origins.size(), qt[p].origins.size()) << "glyphs";
+        for (std::size_t g = 0; g < own[p].origins.size(); ++g) {
+            const QPointF& x = own[p].origins[g];
+            const QPointF& y = qt[p].origins[g];
+            ASSERT_TRUE(std::abs(x.x() - y.x()) <= kTolerance && std::abs(x.y() - y.y()) <= kTolerance)
+                << "glyph " << g + 1 << ": ours at (" << x.x() << ", " << x.y() << "), Qt's at (" << y.x() << ", "
+                << y.y() << ")";
+        }
+    }
 }
 
 // A job laid out for landscape PDF paper, printing to file.
@@ -91,6 +233,20 @@ protected:
         return outcome;
     }
     std::string Text(const std::string& pdf) { return SqueezeBlanks(Run("/usr/bin/pdftotext", {"-layout", pdf, "-"}).out); }
+    // The lines and the glyphs of each page of pdf.
+    std::vector<CPage> Pages(const std::string& pdf)
+    {
+        std::vector<CPage> pages = PagesOf(Run("/usr/bin/pdftotext", {"-bbox", pdf, "-"}).out);
+        Run("/usr/bin/pdftocairo", {"-svg", pdf, dir / "pages.svg"});
+        std::ifstream svg(dir / "pages.svg");
+        const std::vector<std::vector<QPointF>> origins =
+            GlyphOriginsOf(std::string(std::istreambuf_iterator<char>(svg), {}));
+        std::filesystem::remove(dir / "pages.svg");
+        EXPECT_EQ(origins.size(), pages.size()) << "pages of " << pdf << " in pdftocairo's and pdftotext's reading";
+        for (std::size_t p = 0; p < pages.size() && p < origins.size(); ++p)
+            pages[p].origins = origins[p];
+        return pages;
+    }
     // pdfinfo's "Pages:" and "Page size:" lines.
     std::string PagesAndSize(const std::string& pdf)
     {
@@ -111,7 +267,7 @@ protected:
     }
 
     TempDir dir;
-    QFont font = PrinterFont(QStringLiteral("Courier New"), 10);
+    QFont font = PrinterFont(kFontName, 10);
 };
 
 }  // namespace
@@ -137,8 +293,12 @@ TEST_F(BlockPdfWriterTest, WritesTheTextAndPagesQtsPrinterWrites)
                   EBlockPdfResult::Written)
             << error;
 
-        const std::string text = Text(dir / "own.pdf");
-        EXPECT_EQ(text, Text(dir / "qt.pdf"));
+        const std::vector<CPage> own = Pages(dir / "own.pdf");
+        ExpectSamePages(own, Pages(dir / "qt.pdf"));
+        ASSERT_EQ(own.size(), static_cast<std::size_t>(pages.PageCount()));
+        std::string text;  // the first page, a line of text a line
+        for (const CLine& line : own.front().lines)
+            text += line.Text() + "\n";
         for (const std::string& shown : c.shown)
             EXPECT_NE(text.find(shown), std::string::npos) << shown << " in\n" << text.substr(0, 600);
         EXPECT_EQ(PagesAndSize(dir / "own.pdf"), PagesAndSize(dir / "qt.pdf"));
@@ -215,8 +375,12 @@ TEST_F(BlockPdfWriterTest, AFailedWriteLeavesTheOldFileAndNothingElse)
 TEST_F(BlockPdfWriterTest, PrintBlockToAPdfFileGoesThroughTheOwnWriter)
 {
     const CBlockPrintJob job = Job({"", true, 16, false, "/tapes/t.aws", 3000, {}});
+    // The printer font as Printer Font would have stored it.
+    QSettings(QStringLiteral("Halvren"), QStringLiteral("Ordavis64"))
+        .setValue(QStringLiteral("Settings/PrinterFontName"), kFontName);
     {
         CBlockPrinting printing;
+        ASSERT_EQ(printing.Settings().m_strFontName, kFontName);
         printing.Printer().setOutputFormat(QPrinter::PdfFormat);
         printing.Printer().setOutputFileName(QString::fromStdString(dir / "dialog.pdf"));
         printing.Print(job, nullptr, true);

@@ -139,37 +139,51 @@ TEST_F(InflatedSizeTest, CancelIsPolledWithinBoundedInflatingAndStopsTheWork)
     const Image image = Build(plan);
     const std::string path = dir.Write("slow.het", image.bytes);
 
-    // Inflated bytes at every poll of the listing pass.
-    auto listWithPolls = [&](int cancelAtPoll, std::vector<std::uint64_t>& atPolls) {
+    // Inflated bytes at every poll of the listing pass; Cancel at the first
+    // poll that sees cancelAtBytes inflated (0: never), its index in cancelledAt.
+    auto listWithPolls = [&](std::uint64_t cancelAtBytes, std::vector<std::uint64_t>& atPolls,
+                             std::size_t* cancelledAt = nullptr) {
         docfix::RecordingProgressFactory factory;
         COrdavisDoc doc(settings, sink, &factory);
         EXPECT_TRUE(doc.OnOpenDocument(path));
-        const int scanPolls = factory.log.polls;
-        factory.log.onPoll = [&] { atPolls.push_back(doc.InflatedBytes()); };
-        factory.log.cancelAtPoll = cancelAtPoll == 0 ? 0 : scanPolls + cancelAtPoll;
+        factory.log.onPoll = [&] {
+            atPolls.push_back(doc.InflatedBytes());
+            if (cancelAtBytes != 0 && factory.log.cancelAtPoll == 0 && atPolls.back() >= cancelAtBytes) {
+                factory.log.cancelAtPoll = factory.log.polls;  // this poll reports Cancel
+                *cancelledAt = atPolls.size() - 1;
+            }
+        };
         CBlockListing pass;
         pass.Populate(doc);
         atPolls.push_back(doc.InflatedBytes());  // the end of the pass
         return pass.WasCancelled();
     };
 
+    // The pass also polls once enough time has gone by since the last poll,
+    // which on a busy machine may come before the inflated bytes call for a
+    // poll: every pass keeps within the bound, and one of up to twenty passes shows
+    // the bytes alone spacing the polls (the slow blocks did share a percentage).
     std::vector<std::uint64_t> atPolls;
-    ASSERT_FALSE(listWithPolls(0, atPolls));
-    ASSERT_EQ(atPolls.back(), kSlowBlocks * kBlock);
     std::uint64_t widest = 0;
-    for (std::size_t i = 1; i < atPolls.size(); ++i)
-        widest = std::max(widest, atPolls[i] - atPolls[i - 1]);
-    EXPECT_LE(widest, CBlockListing::kInflatedBytesPerPoll + kBlock);
-    EXPECT_GE(widest, CBlockListing::kInflatedBytesPerPoll);  // the slow blocks did share a percentage
+    for (int pass = 0; pass < 20 && widest < CBlockListing::kInflatedBytesPerPoll; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass + 1));
+        atPolls.clear();
+        ASSERT_FALSE(listWithPolls(0, atPolls));
+        ASSERT_EQ(atPolls.back(), kSlowBlocks * kBlock);
+        widest = 0;
+        for (std::size_t i = 1; i < atPolls.size(); ++i)
+            widest = std::max(widest, atPolls[i] - atPolls[i - 1]);
+        EXPECT_LE(widest, CBlockListing::kInflatedBytesPerPoll + kBlock);
+    }
+    EXPECT_GE(widest, CBlockListing::kInflatedBytesPerPoll);
 
-    // Cancel at a poll among the slow blocks: nothing is inflated after it.
-    int middle = 0;
-    while (atPolls[static_cast<std::size_t>(middle)] < kSlowBlocks * kBlock / 2)
-        ++middle;
+    // Cancel at a poll among the slow blocks (the first to see half their
+    // bytes, wherever the clock put the polls): no poll and no inflating after it.
     std::vector<std::uint64_t> cancelled;
-    EXPECT_TRUE(listWithPolls(middle + 1, cancelled));
-    ASSERT_EQ(cancelled.size(), static_cast<std::size_t>(middle) + 2);
-    EXPECT_EQ(cancelled.back(), cancelled[static_cast<std::size_t>(middle)]);
+    std::size_t cancelledAt = 0;
+    EXPECT_TRUE(listWithPolls(kSlowBlocks * kBlock / 2, cancelled, &cancelledAt));
+    ASSERT_EQ(cancelled.size(), cancelledAt + 2);
+    EXPECT_EQ(cancelled.back(), cancelled[cancelledAt]);
     EXPECT_LT(cancelled.back(), kSlowBlocks * kBlock);
 }
 

@@ -49,6 +49,14 @@ struct ClampCase {
     bool changed;
 };
 
+void PrintTo(const CMargins& m, std::ostream* os) { *os << m.left << ',' << m.top << ',' << m.right << ',' << m.bottom; }
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    PrintTo(c.given, os);
+    *os << " to ";
+    PrintTo(c.expected, os);
+}
+
 class ClampTable : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(ClampTable, KeepsMarginsBetweenTheBorderAndThePaper)
@@ -109,6 +117,11 @@ struct DynamicCase {
     bool hex;
     int expected;
 };
+
+void PrintTo(const DynamicCase& c, std::ostream* os)
+{
+    *os << c.width << " wide, char " << c.charWidth << ", groups of " << c.group << (c.hex ? ", hex" : ", text");
+}
 
 class DynamicTable : public ::testing::TestWithParam<DynamicCase> {};
 

@@ -72,7 +72,7 @@ TEST_F(PrintProgramTest, PrintWritesAPdfWithHeaderInfoLineAndDataLines)
     plan.Ascii().TextBlock(Alphabet(3000));
     const std::string path = dir.Write("tape.aws", Build(plan).bytes);
     // A fixed 16 bytes a line in ASCII; the printer font and margins as stored.
-    WriteSettings("[Settings]\nDynamicBPR=0\nBytesPerLine=16\nEBCDICMode=0\nPrinterFontName=Courier New\n"
+    WriteSettings("[Settings]\nDynamicBPR=0\nBytesPerLine=16\nEBCDICMode=0\nPrinterFontName=DejaVu Sans Mono\n"
                   "PrinterFontSize=10\n[Margins]\nLeft=1000\nTop=1000\nRight=1000\nBottom=1000\n");
     const std::string pdf = dir.Path("block.pdf");
     const CProgramOutcome print = Run({"--print", "0", path, "--pdf", pdf});

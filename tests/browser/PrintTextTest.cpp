@@ -24,6 +24,8 @@ struct FormatCase {
     const char* expected;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << FormatName(c.format) << ' ' << c.expected; }
+
 class PrintFormatTable : public PrintTextTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(PrintFormatTable, InfoLineNamesTheBlocksFormat)

@@ -89,6 +89,8 @@ struct SplitCase {
     std::vector<int> kinds;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.blockSize << " bytes in chunks of " << c.maxChunk; }
+
 class SplitTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, BlockIsSplitIntoBeginMiddleEnd)

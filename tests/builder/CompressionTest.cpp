@@ -55,6 +55,12 @@ struct CompressionCase {
     bool bzip2;
 };
 
+void PrintTo(const CompressionCase& c, std::ostream* os)
+{
+    static const char* const fills[] = {"text", "pattern", "zeros", "random", "hole", "bytes"};
+    *os << FormatName(c.format) << ' ' << fills[static_cast<int>(c.fill)] << ' ' << c.size << " bytes";
+}
+
 class CompressedBlockTest : public ::testing::TestWithParam<CompressionCase> {};
 
 TEST_P(CompressedBlockTest, StoredStreamDecompressesToTheBlock)

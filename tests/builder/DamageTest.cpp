@@ -81,6 +81,8 @@ struct InvalidateCase {
     int chunk;
 };
 
+void PrintTo(const InvalidateCase& c, std::ostream* os) { *os << FormatName(c.format) << " chunk " << c.chunk; }
+
 class InvalidateTest : public ::testing::TestWithParam<InvalidateCase> {};
 
 TEST_P(InvalidateTest, OnlyTheChosenHeaderBecomesInvalid)

@@ -50,6 +50,8 @@ struct BadDescription {
     const char* message;
 };
 
+void PrintTo(const BadDescription& c, std::ostream* os) { *os << c.text; }
+
 class BadDescriptionTest : public ::testing::TestWithParam<BadDescription> {};
 
 TEST_P(BadDescriptionTest, IsRefusedWithTheStatementNamed)

@@ -23,6 +23,8 @@ struct BlockingCase {
     std::vector<std::string> blocks;  // spelled
 };
 
+void PrintTo(const BlockingCase& c, std::ostream* os) { *os << c.name; }
+
 class BlockingTest : public ::testing::TestWithParam<BlockingCase> {};
 
 TEST_P(BlockingTest, RecordsBecomeTheseBlocks)

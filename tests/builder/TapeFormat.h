@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,8 @@ inline constexpr std::size_t kMaxChunkData = 65535;
 // bt-hw, fkt.
 [[nodiscard]] std::optional<Format> ParseFormat(std::string_view name);
 [[nodiscard]] std::string_view FormatName(Format format);
+// A format in a test's output (a parameterised test's name): its name above.
+inline void PrintTo(Format format, std::ostream* os) { *os << FormatName(format); }
 // File extension samples of the format usually carry: .aws, .het or .fkt.
 [[nodiscard]] std::string_view FormatExtension(Format format);
 

@@ -88,6 +88,8 @@ struct RangeCase {
     const char* message;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << "control " << c.id << " \"" << c.text << '"'; }
+
 class SettingsRangeTable : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(SettingsRangeTable, RefusedWithTheRangeMessageAndTheDialogStaysOpen)

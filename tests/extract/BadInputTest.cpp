@@ -25,6 +25,8 @@ struct BadCase {
     const char* what;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 class BadBlockTest : public ExtractTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadBlockTest, ErrorNamesBlockAndByteAndNothingIsWritten)

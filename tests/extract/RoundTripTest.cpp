@@ -20,10 +20,17 @@ struct Layout {
     bool allowsLong;   // a record longer than a block
 };
 
+void PrintTo(const Layout& l, std::ostream* os)
+{
+    *os << RecordFormatName(l.layout.format) << ' ' << l.layout.recordLength << '/' << l.layout.blockLength;
+}
+
 struct CodePage {
     int number;
     const char* iconvName;
 };
+
+void PrintTo(const CodePage& c, std::ostream* os) { *os << "cp" << c.number; }
 
 const Layout kLayouts[] = {
     {{RecordFormat::F, 40, 40}, true, false},    {{RecordFormat::FB, 40, 200}, true, false},

@@ -65,6 +65,8 @@ struct TextCase {
     std::int64_t expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class TextMatcherTable : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextMatcherTable, Finds)

@@ -47,6 +47,8 @@ struct FindCase {
     const char* out;
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
 class FindTable : public FindProgramTest, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(FindTable, PrintsEveryMatch)
@@ -83,6 +85,8 @@ struct RefusalCase {
     std::vector<std::string> args;
     const char* message;  // expected in standard error
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusalTable : public FindProgramTest, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -87,6 +87,8 @@ struct ScopeCase {
     const char* expected;
 };
 
+void PrintTo(const ScopeCase& c, std::ostream* os) { *os << c.name; }
+
 class ScopeTable : public TapeSearchTest, public ::testing::WithParamInterface<ScopeCase> {};
 
 TEST_P(ScopeTable, Finds)

@@ -16,6 +16,19 @@ struct NameCase {
     const char* expected;  // UTF-8 of what the box shows
 };
 
+// The name's bytes, those beyond ASCII in hex: "/t/sch<E4>den.aws".
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (const char* p = c.bytes; *p != '\0'; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80)
+            *os << *p;
+        else
+            *os << '<' << digits[byte >> 4] << digits[byte & 15] << '>';
+    }
+}
+
 class MessageBoxNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(MessageBoxNames, TheQuotedFileNameIsDecodedOneWay)

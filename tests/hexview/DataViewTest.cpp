@@ -169,6 +169,13 @@ struct StoredValue {
     int fontSize;
 };
 
+void PrintTo(const StoredValue& c, std::ostream* os)
+{
+    *os << c.key << '=' << c.value.toString().toStdString();
+    if (c.otherKey != nullptr)
+        *os << ' ' << c.otherKey << '=' << c.otherValue.toString().toStdString();
+}
+
 class DataViewBadSettings : public DataViewTest, public ::testing::WithParamInterface<StoredValue> {};
 
 TEST_P(DataViewBadSettings, GiveSaneValues)
@@ -266,6 +273,8 @@ struct CopyCase {
     int textLength;
     std::vector<int> lines;  // lengths of the pieces; a full piece ends with "\r\n"
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.textLength << " bytes in records of " << c.recordLength; }
 
 class DataViewTextCopy : public DataViewTest, public ::testing::WithParamInterface<CopyCase> {};
 

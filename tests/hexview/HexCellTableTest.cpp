@@ -47,8 +47,10 @@ protected:
     void SetUp() override
     {
         const FontCase c = GetParam();
-        if (!QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
-            GTEST_SKIP() << c.family << " is not installed";
+        // Every family of the table comes from a package scripts/install-deps.sh
+        // installs; without it the family would silently be another one.
+        ASSERT_TRUE(QFontDatabase::hasFamily(QString::fromLatin1(c.family)))
+            << c.family << " is not installed: run scripts/install-deps.sh";
         edit.resize(1500, 140);
         edit.show();
         edit.activateWindow();

@@ -188,6 +188,8 @@ struct CodePageCase {
     char16_t shown;
 };
 
+void PrintTo(const CodePageCase& c, std::ostream* os) { *os << "byte " << static_cast<int>(c.byte) << " in code page " << c.codePage; }
+
 class HexEditCodePages : public HexEditTest, public ::testing::WithParamInterface<CodePageCase> {};
 
 TEST_P(HexEditCodePages, ShowsTheCharacterOfThePage)

@@ -16,6 +16,11 @@ struct ColumnCase {
     int totalColumns;
 };
 
+void PrintTo(const ColumnCase& c, std::ostream* os)
+{
+    *os << "byte " << c.index << " of " << c.bytesPerLine << ", groups of " << c.group << (c.showHex ? ", hex" : ", text");
+}
+
 class HexLayoutColumns : public ::testing::TestWithParam<ColumnCase> {};
 
 TEST_P(HexLayoutColumns, PlacesBytesInCells)
@@ -50,6 +55,8 @@ struct LineCase {
     std::int64_t caretLine;
     int caretIndex;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << "at " << c.pos << " of " << c.length << ", " << c.bytesPerLine << " a line"; }
 
 class HexLayoutLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -114,6 +121,8 @@ struct HitCase {
     std::int64_t pos;
     EHexArea area;
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << "column " << c.column << " line " << c.line; }
 
 class HexLayoutHits : public ::testing::TestWithParam<HitCase> {};
 

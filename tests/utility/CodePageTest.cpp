@@ -35,6 +35,8 @@ struct IconvPage {
     const char* charset;
 };
 
+void PrintTo(const IconvPage& c, std::ostream* os) { *os << c.codePage << " as " << c.charset; }
+
 class CodePageAgainstIconv : public ::testing::TestWithParam<IconvPage> {};
 
 TEST_P(CodePageAgainstIconv, EveryByteHasIconvsCharacter)

@@ -233,6 +233,8 @@ struct MissingLibraryCase {
     void (*setName)(const std::string&);
 };
 
+void PrintTo(const MissingLibraryCase& c, std::ostream* os) { *os << (c.method == kDecompressZlib ? "zlib" : "bzip2"); }
+
 class MissingLibrary : public ::testing::TestWithParam<MissingLibraryCase> {};
 
 TEST_P(MissingLibrary, FailsUntilTheNameIsRestored)

@@ -14,6 +14,8 @@ struct ErrorTextCase {
     const char* text;
 };
 
+void PrintTo(const ErrorTextCase& c, std::ostream* os) { *os << "code " << c.code; }
+
 class FormatLastErrorTable : public ::testing::TestWithParam<ErrorTextCase> {};
 
 TEST_P(FormatLastErrorTable, GivesTheSystemText)

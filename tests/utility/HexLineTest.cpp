@@ -17,6 +17,8 @@ struct HexCase {
     const char* expected;
 };
 
+void PrintTo(const HexCase& c, std::ostream* os) { *os << c.count << " bytes in groups of " << c.group; }
+
 class MakeHexTable : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(MakeHexTable, WritesPairsInGroups)
@@ -42,6 +44,11 @@ struct PrtCase {
     int codePage;
     char expected;
 };
+
+void PrintTo(const PrtCase& c, std::ostream* os)
+{
+    *os << "byte " << static_cast<int>(c.byte) << (c.ebcdic ? " EBCDIC " + std::to_string(c.codePage) : " ASCII");
+}
 
 class MakePrtTable : public ::testing::TestWithParam<PrtCase> {};
 

@@ -9,6 +9,14 @@ struct HexCase {
     bool expected;
 };
 
+void PrintTo(const HexCase& c, std::ostream* os)
+{
+    if (c.text == nullptr)
+        *os << "null";
+    else
+        *os << '"' << c.text << '"';
+}
+
 class IsHexStringTable : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(IsHexStringTable, Decides)

@@ -81,7 +81,7 @@ struct DoubleCase {
     const char* german;
 };
 
-void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.english; }
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << c.value << " as " << c.english; }
 
 class FormatDouble : public ::testing::TestWithParam<DoubleCase> {};
 

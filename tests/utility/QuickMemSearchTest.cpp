@@ -58,6 +58,8 @@ struct SearchCase {
     std::int64_t backward;  // last occurrence ending at or before start
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.pattern << " in " << c.text << " from " << c.start; }
+
 class QuickSearchTable : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(QuickSearchTable, FindsTheNearestOccurrence)

@@ -30,6 +30,8 @@ struct RowAtCase {
     std::int32_t row;
 };
 
+void PrintTo(const RowAtCase& c, std::ostream* os) { *os << c.what; }
+
 class RowGeometryRowAt : public ::testing::TestWithParam<RowAtCase> {};
 
 TEST_P(RowGeometryRowAt, FindsTheRowUnderAHeight)
@@ -62,6 +64,8 @@ struct PageCase {
     std::int32_t down;
 };
 
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.what; }
+
 class RowGeometryPages : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(RowGeometryPages, PagesByTheViewportsHeightFromTheFarEdge)
@@ -93,6 +97,8 @@ struct SpanCase {
     std::int32_t first;
     std::int32_t last;
 };
+
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.what; }
 
 class RowGeometrySight : public ::testing::TestWithParam<SpanCase> {};
 
@@ -144,6 +150,8 @@ struct ScrollCase {
     CRowGeometry::EScroll hint;
     std::int32_t top;
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.what; }
 
 class RowGeometryScroll : public ::testing::TestWithParam<ScrollCase> {};
 
