@@ -50,8 +50,6 @@ public:
     void Abandon();
 
     [[nodiscard]] bool IsStandardOutput() const { return m_fd >= 0 && !m_bOwnsFd; }
-    // Written to directly: standard output, a pipe or a device.
-    [[nodiscard]] bool IsDirect() const { return m_fd >= 0 && m_tempPath.empty(); }
     [[nodiscard]] const std::string& TemporaryPath() const { return m_tempPath; }
     [[nodiscard]] const std::string& Target() const { return m_target; }
 
