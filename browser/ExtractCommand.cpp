@@ -7,6 +7,7 @@
 #include "browser/InterruptCancel.h"
 #include "tape/OrdavisDoc.h"
 #include "utility/TerminalText.h"
+#include "utility/Utf8ToAnsi.h"
 
 namespace {
 
@@ -17,15 +18,20 @@ void Say(std::FILE* err, const std::string& line)
     std::fprintf(err, "Ordavis64: %s\n", LocalForTerminal(line).c_str());
 }
 
-// Tells the result of one file; true when it succeeded.
-bool Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
+// Tells the result of one file; gives the exit status it calls for.
+int Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
 {
     for (const std::string& warning : result.warnings)
         Say(err, "warning: " + DescribeTapeFile(file) + ": " + warning);
-    if (!result.ok)
-        Say(err, "--extract: " + DescribeTapeFile(file) + ": " + result.error +
-                     (result.outputExists ? " (--force replaces it)" : ""));
-    return result.ok;
+    if (result.ok)
+        return 0;
+    if (result.cancelled) {
+        Say(err, "--extract: " + DescribeTapeFile(file) + ": " + kInterruptedText);
+        return kExitInterrupted;
+    }
+    Say(err, "--extract: " + DescribeTapeFile(file) + ": " + result.error +
+                 (result.outputExists ? " (--force replaces it)" : ""));
+    return kExitExtractFailed;
 }
 
 }  // namespace
@@ -105,7 +111,14 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
         } else if (arg == "--dataset") {
             if (!value(v))
                 return "--dataset: missing NAME";
-            const std::optional<CDataSetChoice> choice = ParseDataSetChoice(v);
+            // The labels' names are held in Windows-1252; the user types
+            // what the reports show them as, in UTF-8.
+            std::size_t badAt = 0;
+            const std::optional<std::string> ansi = Utf8ToAnsi(v, &badAt);
+            if (!ansi)
+                return "--dataset: NAME has a character no tape label holds, at byte " + std::to_string(badAt + 1) +
+                       " of \"" + v + "\"";
+            const std::optional<CDataSetChoice> choice = ParseDataSetChoice(*ansi);
             if (!choice)
                 return "--dataset: NAME[#K] needs a name and a K from 1 up, not \"" + v + "\"";
             if (request.choice == CExtractRequest::EChoice::All)
@@ -203,9 +216,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         }
         return Report(*file,
                       ExtractWithProgress(doc, *file, options, request.output, request.replaceExisting, progress),
-                      err)
-                   ? 0
-                   : kExitExtractFailed;
+                      err);
     }
 
     std::error_code ec;
@@ -222,8 +233,8 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
     for (const CTapeFile* file : files.DataFiles()) {
         // A file at a time can be quick; Ctrl+C is looked for between them too.
         if (CInterruptCancel::TakeRequest()) {
-            Say(err, "--all: interrupted");
-            return kExitExtractFailed;
+            Say(err, std::string("--all: ") + kInterruptedText);
+            return kExitInterrupted;
         }
         // A name that repeats on the tape gets the #K of --dataset.
         const std::string base = OutputFileName(*file, "");
@@ -245,8 +256,8 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
             ++skipped;
             continue;
         }
-        if (!Report(*file, result, err))
-            return kExitExtractFailed;
+        if (const int status = Report(*file, result, err); status != 0)
+            return status;
     }
     return skipped == 0 ? 0 : kExitExtractFailed;
 }

@@ -27,6 +27,8 @@ namespace {
 // characters shown.
 void WriteReport(std::FILE* out, const std::string& text) { WriteLocalForTerminal(out, text, ELineEnds::CrLf); }
 
+void Say(std::FILE* err, const std::string& line) { std::fprintf(err, "Ordavis64: %s\n", LocalForTerminal(line).c_str()); }
+
 std::optional<std::int32_t> ParseRow(const std::string& text)
 {
     std::int32_t value = 0;
@@ -66,8 +68,11 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
     if (doc.GetMaxBlockSize() == 0 && settings.dwMaxBlockSize != 0)
         throw std::bad_alloc();
 
-    if (!doc.OnOpenDocument(command.image))
+    if (!doc.OnOpenDocument(command.image)) {
+        if (doc.WasOpenCancelled())
+            return kExitInterrupted;
         return find ? kFindExitTrouble : kExitCannotOpen;
+    }
     if (command.kind == CHeadlessCommand::EKind::Extract) {
         // Extraction reads the blocks it needs; it makes no list.
         doc.CloseScanProgress();
@@ -75,18 +80,24 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
     }
     CBlockListing listing;
     // A report on one row needs the size of no other block: the rows come
-    // from the headers and only that row's block is read. A cancelled
-    // listing keeps the rows built so far, as the window does.
+    // from the headers and only that row's block is read.
     const bool oneRow = command.kind == CHeadlessCommand::EKind::Details ||
                         command.kind == CHeadlessCommand::EKind::Dump ||
                         command.kind == CHeadlessCommand::EKind::Print;
     listing.Populate(doc, oneRow ? CBlockListing::EMeasure::HeadersOnly : CBlockListing::EMeasure::EveryBlock);
     if (oneRow && command.row < listing.RowCount())
         listing.MeasureRow(doc, command.row);
+    // The window keeps the rows a cancelled listing built; a report of them
+    // would pass for the whole tape.
+    if (listing.WasCancelled()) {
+        Say(streams.err, kInterruptedText);
+        return kExitInterrupted;
+    }
 
     switch (command.kind) {
     case CHeadlessCommand::EKind::Summary:
-        WriteReport(streams.out, TapeSummaryText(doc, listing, ProgramLocale(), EReportTarget::Terminal));
+        WriteTapeSummary(doc, listing, ProgramLocale(), EReportTarget::Terminal,
+                         [&](const std::string& piece) { WriteReport(streams.out, piece); });
         break;
     case CHeadlessCommand::EKind::List:
         WriteListingText(listing, ProgramLocale(), streams.out);
@@ -106,8 +117,10 @@ int RunReport(const CHeadlessCommand& command, const COrdavisSettings& settings,
         const int status = WriteFindMatches(streams.out, doc, listing, *findMatcher,
                                             [](std::int32_t) { return !CInterruptCancel::TakeRequest(); });
         std::fflush(streams.out);
-        if (status == kFindExitTrouble)
-            std::fputs("Ordavis64: --find: cancelled\n", streams.err);
+        if (status == kExitInterrupted) {
+            Say(streams.err, std::string("--find: ") + kInterruptedText);
+            return kExitInterrupted;
+        }
         return status;
     }
     case CHeadlessCommand::EKind::Dump:
@@ -235,10 +248,11 @@ std::string HeadlessUsageText()
            "\n"
            "Ctrl+C cancels reading the image, a search or extracting. Exit status: 0\n"
            "done, 1 the image cannot be opened, 2 a bad command line (or a row with no\n"
-           "block to print), 3 extracting failed or was cancelled (nothing half written\n"
-           "is left) or the printing module cannot be loaded, 4 the PDF file cannot be\n"
-           "written. --find, as grep: 0 something was found, 1 nothing was, 2 a bad\n"
-           "command line or an image that cannot be opened.\n";
+           "block to print), 3 extracting failed (nothing half written is left) or the\n"
+           "printing module cannot be loaded, 4 the PDF file cannot be written, 130\n"
+           "cancelled by Ctrl+C (no partial report, nothing half written). --find, as\n"
+           "grep: 0 something was found, 1 nothing was, 2 a bad command line or an image\n"
+           "that cannot be opened.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <memory>
 
+#include "browser/InterruptCancel.h"
 #include "tape/BlockListing.h"
 #include "tape/FindText.h"
 #include "tape/TapeSearch.h"
@@ -85,7 +86,7 @@ int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& list
     for (;;) {
         const ESearchEnd end = search.Search(matcher, row, pos, true, EFindScope::Tape, hit, poll);
         if (end == ESearchEnd::Cancelled)
-            return kFindExitTrouble;
+            return kExitInterrupted;
         if (end == ESearchEnd::NotFound)
             break;
         found = true;

@@ -39,6 +39,6 @@ struct CFindCommand {
                                              std::unique_ptr<CTextMatcher>& text, const CBlockMatcher*& matcher);
 
 // Prints every match; gives kFindExitFound or kFindExitNotFound, or
-// kFindExitTrouble when poll cancelled the walk.
+// kExitInterrupted when poll cancelled the walk.
 [[nodiscard]] int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& listing,
                                    const CBlockMatcher& matcher, const CSearchPoll& poll = {});

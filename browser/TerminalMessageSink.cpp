@@ -1,9 +1,26 @@
 #include "browser/TerminalMessageSink.h"
 
+#include "browser/InterruptCancel.h"
+#include "platform/ErrorCodes.h"
 #include "utility/TerminalText.h"
 
-void CTerminalMessageSink::ShowMessage(EMessageIcon /*icon*/, const std::string& caption, const std::string& text)
+namespace {
+
+// A cancelled open says "Interrupted." on a terminal.
+std::string TerminalWording(std::string text)
 {
+    const std::string aborted = platform::ErrorText(platform::kErrorOperationAborted);
+    // The system text comes after the image name, which could hold anything.
+    if (const std::size_t at = text.rfind(aborted); at != std::string::npos)
+        text.replace(at, aborted.size(), kInterruptedText);
+    return text;
+}
+
+}  // namespace
+
+void CTerminalMessageSink::ShowMessage(EMessageIcon /*icon*/, const std::string& caption, const std::string& message)
+{
+    const std::string text = TerminalWording(message);
     // The progress line comes back with the next percentage.
     const std::string shown = m_line.Text();
     m_line.Clear();

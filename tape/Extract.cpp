@@ -20,6 +20,7 @@
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kFirstBufferSize = 64 << 10;
 // Cancel is polled after this many blocks or bytes, whichever comes first.
 constexpr std::uint32_t kPollBlocks = 256;
 constexpr std::uint64_t kPollBytes = 8 << 20;
@@ -27,32 +28,39 @@ constexpr std::uint64_t kPollBytes = 8 << 20;
 // Collects output into large writes; the first failure sticks.
 class CBufferedOutput {
 public:
-    explicit CBufferedOutput(platform::OutputFile& out) : m_out(out), m_buffer(kBufferSize) {}
+    // --all writes thousands of small files: the buffer starts small and
+    // uncleared, and grows to kBufferSize once a file fills it. A cleared
+    // megabyte for each file took 75% of --all's time (bench/hostile).
+    explicit CBufferedOutput(platform::OutputFile& out)
+        : m_out(out), m_buffer(std::make_unique_for_overwrite<std::uint8_t[]>(kFirstBufferSize)),
+          m_size(kFirstBufferSize)
+    {
+    }
     CBufferedOutput(const CBufferedOutput&) = delete;
     CBufferedOutput& operator=(const CBufferedOutput&) = delete;
 
     bool Put(const std::uint8_t* data, std::size_t count)
     {
-        if (m_used + count > m_buffer.size()) {
+        if (m_used + count > m_size) {
             if (!Flush())
                 return false;
-            if (count >= m_buffer.size())
+            Grow(kBufferSize);
+            if (count >= m_size)
                 return Send(data, count);
         }
-        std::memcpy(m_buffer.data() + m_used, data, count);
+        std::memcpy(m_buffer.get() + m_used, data, count);
         m_used += count;
         return true;
     }
     // Room for count bytes at the end of the buffer, or null after a failure.
     std::uint8_t* Reserve(std::size_t count)
     {
-        if (m_used + count > m_buffer.size()) {
+        if (m_used + count > m_size) {
             if (!Flush())
                 return nullptr;
-            if (count > m_buffer.size())
-                m_buffer.resize(count);
+            Grow(std::max(count, kBufferSize));
         }
-        return m_buffer.data() + m_used;
+        return m_buffer.get() + m_used;
     }
     void Advance(std::size_t count) { m_used += count; }
     // As Put, but a file takes a large piece straight from data.
@@ -86,7 +94,7 @@ public:
     }
     bool Flush()
     {
-        const bool ok = Send(m_buffer.data(), m_used);
+        const bool ok = Send(m_buffer.get(), m_used);
         m_used = 0;
         return ok;
     }
@@ -95,6 +103,14 @@ public:
     [[nodiscard]] std::uint64_t Written() const { return m_written; }
 
 private:
+    // Only when the buffer is empty.
+    void Grow(std::size_t size)
+    {
+        if (size > m_size) {
+            m_buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            m_size = size;
+        }
+    }
     bool Send(const std::uint8_t* data, std::size_t count)
     {
         if (m_failure != 0)
@@ -110,7 +126,8 @@ private:
     }
 
     platform::OutputFile& m_out;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_size;
     std::size_t m_used = 0;
     std::uint64_t m_written = 0;
     platform::ErrorCode m_failure = 0;

@@ -231,6 +231,7 @@ bool COrdavisDoc::ScanTape(const std::string& path)
 {
     m_hFile.Close();
     m_bErrors = false;
+    m_bOpenCancelled = false;
 
     if (CScanAhead* ahead = std::exchange(m_pScanAhead, nullptr); ahead != nullptr) {
         if (ahead->Path() == path) {
@@ -287,6 +288,7 @@ std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::str
             ahead.Cancel();
             (void)ahead.TakeResult();
             DestroyProgress();
+            m_bOpenCancelled = true;
             return ReportOpenError(nullptr, path, FormatLastError(platform::kErrorOperationAborted));
         }
     } while (!ahead.WaitFor(std::chrono::milliseconds(15)));
@@ -322,7 +324,10 @@ bool COrdavisDoc::FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end
     // Chunk numbers are 32-bit: an image with more chunks cannot be shown.
     case EScanEnd::TooManyChunks:
     case EScanEnd::OutOfMemory: error = platform::kErrorNotEnoughMemory; break;
-    case EScanEnd::Cancelled: error = platform::kErrorOperationAborted; break;
+    case EScanEnd::Cancelled:
+        error = platform::kErrorOperationAborted;
+        m_bOpenCancelled = true;
+        break;
     case EScanEnd::Invalid:
         if (!TrimDamagedTail(scan.current, path))
             error = platform::kErrorInvalidData;

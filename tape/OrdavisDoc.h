@@ -119,6 +119,9 @@ public:
     [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
     [[nodiscard]] bool HasErrors() const { return m_bErrors; }
     void SetErrors(bool errors = true) { m_bErrors = errors; }
+    // True when the last open failed because Cancel was pressed while the
+    // image was read.
+    [[nodiscard]] bool WasOpenCancelled() const { return m_bOpenCancelled; }
     // The first chunk of the last block when the end of the file cut its
     // data (a copy that stopped early), else -1. That block lists as
     // "(error)" without being read; CutBlockBytes() of its data are there.
@@ -282,6 +285,7 @@ private:
 
     bool m_bFakeTape = false;
     bool m_bErrors = false;
+    bool m_bOpenCancelled = false;
     std::int32_t m_nCutBlockChunk = -1;
     std::int64_t m_nCutBlockBytes = 0;
     std::unique_ptr<std::uint8_t[]> m_pReadBuf;

@@ -4,6 +4,8 @@
 
 #include "tape/OrdavisDoc.h"
 #include "tape/TapeLabels.h"
+#include "utility/AnsiToUtf8.h"
+#include "utility/CodePage.h"
 #include "utility/StringPrintf.h"
 
 namespace {
@@ -144,11 +146,14 @@ std::optional<CDataSetChoice> ParseDataSetChoice(const std::string& text)
 std::string OutputFileName(const CTapeFile& file, const std::string& suffix)
 {
     std::string name = file.dataSetName;
+    const std::array<char16_t, 256>& page = CodePageTable(kCodePage1252);
     for (char& c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+        // The controls include the bytes the page leaves undefined (C1).
+        const char16_t code = page[static_cast<unsigned char>(c)];
+        if (c == '/' || c == '\\' || code < 0x20 || (code >= 0x7F && code < 0xA0))
             c = '_';
     }
+    name = AnsiToUtf8(name);
     if (!name.empty() && name[0] == '.')
         name[0] = '_';
     if (name.empty())

@@ -57,6 +57,7 @@ struct CDataSetChoice {
 [[nodiscard]] std::optional<CDataSetChoice> ParseDataSetChoice(const std::string& text);
 
 // A name for the file's data in a folder: the data set name made safe (no
-// path separators or control characters, no leading dot), or "FILE0003" for
-// an unlabeled file; suffix appended (".txt").
+// path separators or control characters, no leading dot) and in UTF-8, as
+// file names are, or "FILE0003" for an unlabeled file; suffix appended
+// (".txt").
 [[nodiscard]] std::string OutputFileName(const CTapeFile& file, const std::string& suffix);

@@ -301,8 +301,12 @@ void AdviseHugePages(std::string& text)
 
 }  // namespace
 
-std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
-                            EReportTarget target)
+namespace {
+
+// The report; with flush, every megabyte or so of it goes there as it is
+// made, at the end of a file's section, and the rest is given back.
+std::string BuildTapeSummary(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
+                             EReportTarget target, const CSummaryPieceSink* flush)
 {
     const bool damaged = doc.HasErrors();
     const std::string compression = CompressionName(doc);
@@ -329,8 +333,13 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
     const std::int64_t files = std::max(0, doc.GetFileCount());
     const std::int64_t sections =
         std::min(files, std::max<std::int64_t>(0, std::int64_t{doc.GetChunkCount()} - (files - 1)) + 2);
-    text.reserve(text.size() + 300 * static_cast<std::size_t>(sections) + 1024);
-    AdviseHugePages(text);
+    constexpr std::size_t kPiece = 1 << 20;
+    if (flush) {
+        text.reserve(kPiece + 4096);
+    } else {
+        text.reserve(text.size() + 300 * static_cast<std::size_t>(sections) + 1024);
+        AdviseHugePages(text);
+    }
     Writer writer(text, locale, target);
     Figures totals;
     CFileStats previous;
@@ -341,6 +350,10 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
         if (!IsTapeMarkOnly(stats, doc.GetHdrSize()))
             writer.FileSection(++printed, stats, previous);
         previous = std::move(stats);
+        if (flush && text.size() >= kPiece) {
+            (*flush)(text);
+            text.clear();
+        }
     }
 
     const std::string totalsHeading =
@@ -359,6 +372,20 @@ std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing
                          locale.FormatNumber(totals.dataBytes).c_str(), suffix.c_str());
     writer.OverheadLines(totals);
     return text;
+}
+
+}  // namespace
+
+std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
+                            EReportTarget target)
+{
+    return BuildTapeSummary(doc, listing, locale, target, nullptr);
+}
+
+void WriteTapeSummary(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
+                      EReportTarget target, const CSummaryPieceSink& put)
+{
+    put(BuildTapeSummary(doc, listing, locale, target, &put));
 }
 
 std::string TapeSummaryTitle(const COrdavisDoc& doc)

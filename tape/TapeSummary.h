@@ -6,6 +6,7 @@
 // "\r\n". For a terminal, labels and the image's name are set in as it shows
 // them (see EReportTarget).
 
+#include <functional>
 #include <string>
 
 #include "utility/Locale.h"
@@ -17,6 +18,12 @@ class CBlockListing;
 [[nodiscard]] std::string TapeSummaryText(const COrdavisDoc& doc, const CBlockListing& listing,
                                           const CLocale& locale = ProgramLocale(),
                                           EReportTarget target = EReportTarget::Window);
+
+// The same report given piece by piece, each a run of whole lines, so that
+// a tape of millions of files needs no room for all of its text at once.
+using CSummaryPieceSink = std::function<void(const std::string&)>;
+void WriteTapeSummary(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
+                      EReportTarget target, const CSummaryPieceSink& put);
 
 // The report window's title: " File "NAME.EXT" Summary" or
 // " Volume "SERIAL" Summary", with "             ** DAMAGED! **" after it for

@@ -1,5 +1,6 @@
 // Cancel during --extract (Ctrl+C on the terminal, a recorder here): exit
-// status 3, the error on the error stream, the earlier output untouched.
+// status 130 and "Interrupted." on the error stream, the earlier output
+// untouched.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "browser/HeadlessCommands.h"
+#include "browser/InterruptCancel.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;
@@ -57,12 +59,11 @@ TEST(ExtractCancelTest, CancelledExtractionLeavesTheEarlierFile)
     CancelExtraction factory;
     const int status = RunHeadless({"--extract", "--force", "--text=1252", "1", path, "-o", out}, COrdavisSettings{}, streams,
                                    &factory);
-    EXPECT_EQ(status, 3);
+    EXPECT_EQ(status, kExitInterrupted);
     ASSERT_EQ(factory.captions.size(), 2u);
     EXPECT_EQ(factory.captions[1], "Extracting: " + out);
     EXPECT_EQ(factory.log.polls, factory.log.cancelAtPoll);
-    EXPECT_EQ(ReadAll(errStream), "Ordavis64: --extract: file 1: The I/O operation has been aborted because of "
-                                  "either a thread exit or an application request.\n");
+    EXPECT_EQ(ReadAll(errStream), "Ordavis64: --extract: file 1: Interrupted.\n");
     EXPECT_EQ(ReadAll(outStream), "");
     std::ifstream in(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier");

@@ -102,6 +102,28 @@ TEST_F(ExtractProgramTest, AllDataFilesGoIntoAFolderUnderSafeNames)
     EXPECT_EQ(ReadText(dir.Path("raw/FILE0002")).size(), 20u);
 }
 
+// A name with a letter beyond ASCII (É, byte 0xC9 in the label) is typed and
+// written as the reports show it, in UTF-8.
+TEST_F(ExtractProgramTest, NamesAreMatchedAndWrittenAsTheReportsShowThem)
+{
+    TapePlan plan(Format::Aws);
+    plan.Ascii().Vol1("VOL001").DataSet("CAF\xC9.DATA", {RecordFormat::F, 4, 4}, {{'S', 'O', 'U', 'P'}});
+    const std::string cafe = dir.Write("cafe.aws", Build(plan).bytes);
+
+    EXPECT_NE(Run({"--summary", cafe}).out.find("CAF\u00C9.DATA"), std::string::npos);
+    const CProgramOutcome one = Run({"--extract", "--dataset", "CAF\u00C9.DATA", cafe, "-o", "one"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(ReadText(dir.Path("one")), "SOUP");
+    const CProgramOutcome all = Run({"--extract", "--all", "sets", cafe});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(ReadText(dir.Path("sets/CAF\u00C9.DATA")), "SOUP");
+
+    const CProgramOutcome raw = Run({"--extract", "--dataset", "CAF\xC9.DATA", cafe, "-o", "two"});
+    EXPECT_EQ(raw.status, 2);
+    EXPECT_NE(raw.err.find("--dataset: NAME has a character no tape label holds, at byte 4"), std::string::npos)
+        << raw.err;
+}
+
 TEST_F(ExtractProgramTest, BadCommandLinesAreRefused)
 {
     struct Case {
@@ -228,4 +250,29 @@ TEST_F(ExtractProgramTest, ASignalLeavesNoHalfWrittenFile)
         for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
             EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     }
+}
+
+// Ctrl+C during --all over many small files, each quicker than a progress
+// poll: the run stops between files, says so and ends with status 130.
+TEST_F(ExtractProgramTest, CtrlCStopsAllBetweenSmallFiles)
+{
+    TapePlan many(Format::Aws);
+    constexpr int kFiles = 20000;
+    for (int i = 0; i < kFiles; ++i)
+        many.Block(80).TapeMark();
+    const std::string manyPath = dir.Write("many.aws", Build(many).bytes);
+    const std::string script =
+        "\"$0\" --extract --all out \"$1\" & p=$!; i=0; "
+        "until [ -e out/FILE0010 ]; do i=$((i+1)); [ $i -gt 1200 ] && break; sleep 0.05; done; "
+        "kill -INT $p; wait $p; echo \"status $?\"";
+    const CProgramOutcome run =
+        RunProgram("/bin/sh", {"-c", script, ORDAVIS64_PATH, manyPath}, dir.Path(""), dir.Path(""));
+    EXPECT_EQ(run.out, "status 130\n") << run.err;
+    EXPECT_TRUE(run.err.ends_with("Interrupted.\n")) << run.err;
+    std::size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("out"))) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        ++written;
+    }
+    EXPECT_LT(written, static_cast<std::size_t>(kFiles));
 }

@@ -5,6 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <utility>
+
+#include <unistd.h>
 
 #include "browser/HeadlessCommands.h"
 #include "browser/InterruptCancel.h"
@@ -14,6 +17,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
 #include "tape/BlockDetails.h"
+#include "tape/TapeSearch.h"
 #include "tape/TapeSummary.h"
 #include "tests/browser/ListingFixture.h"
 
@@ -31,6 +35,12 @@ public:
     CapturedStream& operator=(const CapturedStream&) = delete;
 
     [[nodiscard]] std::FILE* Get() const { return m_file; }
+    void Clear()
+    {
+        std::fflush(m_file);
+        ASSERT_EQ(::ftruncate(::fileno(m_file), 0), 0);
+        std::rewind(m_file);
+    }
     [[nodiscard]] std::string Text() const
     {
         std::fflush(m_file);
@@ -265,27 +275,46 @@ TEST_F(HeadlessTest, HelpListsTheCommands)
     EXPECT_EQ(err.Text(), "");
 }
 
-TEST_F(HeadlessTest, CancelDuringTheScanFailsTheOpen)
+TEST_F(HeadlessTest, ACancelledCommandPrintsNoReportAndSaysInterrupted)
 {
     TapePlan plan(Format::Aws);
-    plan.Blocks(10, 100);
+    plan.Blocks(10, 100, Fill::Text);
     const std::string path = Write(Build(plan));
-    progress.log.cancelAtPoll = 3;
-
-    EXPECT_EQ(Run({"--summary", path}, &progress), kExitCannotOpen);
-    EXPECT_EQ(out.Text(), "");
-    EXPECT_EQ(err.Text(), OpenErrorText(path, platform::ErrorText(platform::kErrorOperationAborted)));
-}
-
-TEST_F(HeadlessTest, CancelDuringTheListingKeepsTheRowsSoFar)
-{
-    TapePlan plan(Format::Aws);
-    plan.Blocks(10, 100);
-    const std::string path = Write(Build(plan));
-    progress.log.cancelAtPoll = 10 + 4;  // the scan polls once per chunk
-
-    EXPECT_EQ(Run({"--list", path}, &progress), kExitOk);
-    EXPECT_EQ(out.Text(), "File: 1\tBlock: 1\t100 bytes\nFile: 1\tBlock: 2\t100 bytes\nFile: 1\tBlock: 3\t100 bytes\n");
+    // The search polls once every TapeSearch::kPollRows rows.
+    TapePlan many(Format::Aws);
+    many.Blocks(CTapeSearch::kPollRows + 10, 10, Fill::Text);
+    const std::string manyPath = Write(Build(many), "many.aws");
+    const std::string saidInterrupted = "Ordavis64: Interrupted.\n";
+    struct Case {
+        std::vector<std::string> args;
+        // Cancel pressed at this poll of the progress display: the scan
+        // polls once per chunk, then the listing. 0: Ctrl+C during the scan,
+        // which only the search takes.
+        int cancelAtPoll;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--summary", path}, 3, OpenErrorText(path, "Interrupted.")},
+        {{"--summary", path}, 10 + 4, saidInterrupted},
+        {{"--list", path}, 10 + 4, saidInterrupted},
+        {{"--find", "zzz", manyPath}, 0, "Ordavis64: --find: Interrupted.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " cancelled at poll " + std::to_string(c.cancelAtPoll));
+        out.Clear();
+        err.Clear();
+        progress.log = {};
+        progress.log.cancelAtPoll = c.cancelAtPoll;
+        bool interrupted = false;
+        if (c.cancelAtPoll == 0)
+            progress.log.onPoll = [&interrupted] {
+                if (!std::exchange(interrupted, true))
+                    std::raise(SIGINT);
+            };
+        EXPECT_EQ(Run(c.args, &progress), kExitInterrupted);
+        EXPECT_EQ(out.Text(), "");
+        EXPECT_EQ(err.Text(), c.err);
+    }
 }
 
 TEST(TerminalLineTest, RewritesOneLineInPlace)

@@ -75,9 +75,13 @@ TEST_F(PrintProgramTest, PrintWritesAPdfWithHeaderInfoLineAndDataLines)
     WriteSettings("[Settings]\nDynamicBPR=0\nBytesPerLine=16\nEBCDICMode=0\nPrinterFontName=DejaVu Sans Mono\n"
                   "PrinterFontSize=10\n[Margins]\nLeft=1000\nTop=1000\nRight=1000\nBottom=1000\n");
     const std::string pdf = dir.Path("block.pdf");
-    const CProgramOutcome print = Run({"--print", "0", path, "--pdf", pdf});
+    // Without a runtime folder, as under cron or sudo: Qt's warning about it
+    // is not the command's to print.
+    const CProgramOutcome print =
+        RunProgram(ORDAVIS64_PATH, {"--print", "0", path, "--pdf", pdf}, dir.Path(""), "", {{"XDG_RUNTIME_DIR", ""}});
     ASSERT_EQ(print.status, 0) << print.err;
     EXPECT_EQ(print.out, "");
+    EXPECT_EQ(print.err, "");
 
     std::ifstream file(pdf, std::ios::binary);
     std::string head(5, '\0');

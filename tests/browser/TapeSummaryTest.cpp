@@ -242,3 +242,23 @@ TEST_F(ListingTest, SummaryAfterACancelledListingShowsNoPercentageForUnlistedFil
     EXPECT_NE(text.find("    Total File Size:                    112  (112.00%)\r\n"), std::string::npos);
     EXPECT_NE(text.find("    Total File Size:                    112  (   n/a%)\r\n", second), std::string::npos);
 }
+
+TEST_F(ListingTest, SummaryInPiecesIsTheWholeReportInRunsOfLines)
+{
+    // About 280 bytes a file: well over a megabyte of report.
+    TapePlan plan(Format::Aws);
+    for (int i = 0; i < 6000; ++i)
+        plan.Block(80).TapeMark();
+    ASSERT_TRUE(OpenAndList(Build(plan), "many.aws"));
+
+    std::vector<std::string> pieces;
+    WriteTapeSummary(Doc(), listing, ProgramLocale(), EReportTarget::Window,
+                     [&](const std::string& piece) { pieces.push_back(piece); });
+    ASSERT_GE(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        EXPECT_TRUE(piece.ends_with("\r\n"));
+        joined += piece;
+    }
+    EXPECT_EQ(joined, TapeSummaryText(Doc(), listing));
+}
