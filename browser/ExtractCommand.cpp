@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "browser/CommandTable.h"
+#include "browser/HeadlessCommands.h"
 #include "browser/InterruptCancel.h"
 #include "tape/OrdavisDoc.h"
 #include "utility/TerminalText.h"
@@ -31,117 +33,50 @@ int Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
     }
     Say(err, "--extract: " + DescribeTapeFile(file) + ": " + result.error +
                  (result.outputExists ? " (--force replaces it)" : ""));
-    return kExitExtractFailed;
+    return kExitOutputFailed;
 }
 
 }  // namespace
 
-std::string ParseExtractArguments(const std::vector<std::string>& args, CExtractRequest& request, std::string& image)
+std::string BuildExtractCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
-    std::vector<std::string> operands;
-    CExtractHow how;
-    bool records = false;
-    bool text = false;
-    bool optionsEnded = false;
-    bool outputGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // "--name=value", "-oVALUE" and "--name value", "-o VALUE".
-        std::optional<std::string> inlineValue;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
-        } else if (arg.size() > 2 && arg[1] != '-' && arg[1] == 'o') {
-            inlineValue = arg.substr(2);
-            arg = "-o";
-        }
-        auto value = [&](std::string& out) -> bool {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size())
-                return false;
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--records" && !inlineValue) {
-            records = true;
-        } else if (arg == "--text") {
-            text = true;
-            if (inlineValue) {
-                const std::optional<std::uint32_t> page = ParseExtractCount(*inlineValue);
-                if (!page || !IsExtractTextCodePage(static_cast<int>(*page)))
-                    return "--text: the code page must be 1252, 37, 500, 1047 or 924, not \"" + *inlineValue + "\"";
-                how.codePage = static_cast<int>(*page);
-            }
-        } else if (arg == "--strip" && !inlineValue) {
-            how.stripTrailingBlanks = true;
-        } else if (arg == "--keep-going" && !inlineValue) {
-            how.keepGoing = true;
-        } else if (arg == "--force" && !inlineValue) {
-            request.replaceExisting = true;
-        } else if (arg == "--recfm") {
-            if (!value(v))
-                return "--recfm: missing FMT";
-            how.recordFormat = v;
-        } else if (arg == "--lrecl" || arg == "--blksize") {
-            if (!value(v))
-                return arg + ": missing N";
-            const std::optional<std::uint32_t> n = ParseExtractCount(v);
-            if (!n)
-                return arg + ": N must be a number from 1 up, not \"" + v + "\"";
-            (arg == "--lrecl" ? how.lrecl : how.blksize) = n;
-        } else if (arg == "-o" || arg == "--output") {
-            if (!value(v) || v.empty())
-                return arg + ": missing OUT";
-            if (request.choice == CExtractRequest::EChoice::All)
-                return "--extract: --all DIR and " + arg + " OUT exclude each other";
-            request.output = v;
-            outputGiven = true;
-        } else if (arg == "--dataset") {
-            if (!value(v))
-                return "--dataset: missing NAME";
-            // The labels' names are held in Windows-1252; the user types
-            // what the reports show them as, in UTF-8.
-            std::size_t badAt = 0;
-            const std::optional<std::string> ansi = Utf8ToAnsi(v, &badAt);
-            if (!ansi)
-                return "--dataset: NAME has a character no tape label holds, at byte " + std::to_string(badAt + 1) +
-                       " of \"" + v + "\"";
-            const std::optional<CDataSetChoice> choice = ParseDataSetChoice(*ansi);
-            if (!choice)
-                return "--dataset: NAME[#K] needs a name and a K from 1 up, not \"" + v + "\"";
-            if (request.choice == CExtractRequest::EChoice::All)
-                return "--extract: --all DIR and --dataset NAME exclude each other";
-            request.choice = CExtractRequest::EChoice::DataSet;
-            request.dataSet = *choice;
-        } else if (arg == "--all") {
-            if (!value(v) || v.empty())
-                return "--all: missing DIR";
-            if (outputGiven)
-                return "--extract: --all DIR and -o OUT exclude each other";
-            if (request.choice == CExtractRequest::EChoice::DataSet)
-                return "--extract: --all DIR and --dataset NAME exclude each other";
-            request.choice = CExtractRequest::EChoice::All;
-            request.output = v;
-        } else {
-            return "--extract: unknown option \"" + args[i] + "\"";
-        }
+    command.kind = CHeadlessCommand::EKind::Extract;
+    CExtractRequest& request = command.extract;
+    request.replaceExisting = line.Has("--force");
+    if (line.Has("--all")) {
+        request.choice = CExtractRequest::EChoice::All;
+        request.output = line.Value("--all");
+    } else if (line.Has("--dataset")) {
+        // The labels' names are held in Windows-1252; the user types what
+        // the reports show them as, in UTF-8.
+        const std::string& v = line.Value("--dataset");
+        std::size_t badAt = 0;
+        const std::optional<std::string> ansi = Utf8ToAnsi(v, &badAt);
+        if (!ansi)
+            return "--dataset: NAME has a character no tape label holds, at byte " + std::to_string(badAt + 1) +
+                   " of \"" + v + "\"";
+        const std::optional<CDataSetChoice> choice = ParseDataSetChoice(*ansi);
+        if (!choice)
+            return "--dataset: NAME[#K] needs a name and a K from 1 up, not \"" + v + "\"";
+        request.choice = CExtractRequest::EChoice::DataSet;
+        request.dataSet = *choice;
     }
+    if (line.Has("--output"))
+        request.output = line.Value("--output");
 
-    if (records && text)
-        return "--extract: --records and --text exclude each other";
-    how.mode = records ? EExtractMode::Records : text ? EExtractMode::Text : EExtractMode::Raw;
+    CExtractHow how;
+    how.mode = line.Has("--records") ? EExtractMode::Records
+               : line.Has("--text")  ? EExtractMode::Text
+                                     : EExtractMode::Raw;
+    how.codePage = line.Number("--text");
+    how.stripTrailingBlanks = line.Has("--strip");
+    how.keepGoing = line.Has("--keep-going");
+    if (line.Has("--recfm"))
+        how.recordFormat = line.Value("--recfm");
+    if (line.Has("--lrecl"))
+        how.lrecl = static_cast<std::uint32_t>(line.Number("--lrecl"));
+    if (line.Has("--blksize"))
+        how.blksize = static_cast<std::uint32_t>(line.Number("--blksize"));
     switch (ToExtractOptions(how, request.options)) {
     case EExtractHowFault::None: break;
     case EExtractHowFault::StripWithoutText: return "--strip: only text lines have trailing blanks to remove (--text)";
@@ -156,6 +91,7 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
     }
 
     const std::size_t wanted = request.choice == CExtractRequest::EChoice::Number ? 2 : 1;
+    const std::vector<std::string>& operands = line.operands;
     if (operands.size() != wanted)
         return operands.size() < wanted ? "--extract: missing argument" : "--extract: too many arguments";
     if (request.choice == CExtractRequest::EChoice::Number) {
@@ -164,18 +100,24 @@ std::string ParseExtractArguments(const std::vector<std::string>& args, CExtract
             return "--extract: N must be a file number from 1 up, not \"" + operands[0] + "\"";
         request.fileNumber = static_cast<std::int32_t>(*n);
     }
-    image = operands.back();
+    command.image = operands.back();
     if (request.choice != CExtractRequest::EChoice::All && request.output.empty())
         return "--extract: missing -o OUT (-o - writes to standard output)";
     return {};
+}
+
+int RunExtractCommand(const CHeadlessCommand& command, CHeadlessRun& run)
+{
+    return RunExtract(*run.doc, command.extract, run.streams.err, run.progress);
 }
 
 std::string ExtractUsageText()
 {
     return "  --extract N IMAGE -o OUT\n"
            "                       write the data of file N (as --list numbers files) to\n"
-           "                       OUT, or to standard output with -o -; the file is\n"
-           "                       written under a temporary name and renamed when whole;\n"
+           "                       OUT (-o or --output), or to standard output with -o -;\n"
+           "                       the file is written under a temporary name and renamed\n"
+           "                       when whole;\n"
            "                       a file already at OUT is left alone (--force replaces\n"
            "                       it), a pipe or device named as OUT is written to, and\n"
            "                       OUT is never the image itself\n"
@@ -186,11 +128,11 @@ std::string ExtractUsageText()
            "                       every data file into the folder DIR, named from the\n"
            "                       labels (FILE0001 and so on on unlabeled tapes); a file\n"
            "                       already in DIR is skipped and named (--force replaces\n"
-           "                       it), and the status is 3 when any was\n"
+           "                       it), and the status is 4 when any was\n"
            "    How --extract writes the data (default: the blocks' bytes as they are):\n"
            "    --records          the records, deblocked, without descriptor words\n"
            "    --text[=CP]        the records as UTF-8 lines, decoded from code page CP:\n"
-           "                       1252, 37, 500, 1047 or 924 (default: the stored EBCDIC\n"
+           "                       " + CodePageChoices(true) + " (default: the stored EBCDIC\n"
            "                       page when the labels are EBCDIC, else 1252)\n"
            "    --strip            remove trailing blanks from text lines\n"
            "    --recfm FMT --lrecl N [--blksize N]\n"
@@ -212,7 +154,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         const CTapeFile* file = FindRequestedFile(files, request);
         if (file == nullptr) {
             Say(err, "--extract: " + MissingFileText(files, request));
-            return kExitExtractFailed;
+            return kExitOutputFailed;
         }
         return Report(*file,
                       ExtractWithProgress(doc, *file, options, request.output, request.replaceExisting, progress),
@@ -223,7 +165,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
     std::filesystem::create_directories(request.output, ec);
     if (ec) {
         Say(err, "--all: cannot make the folder " + request.output + ": " + ec.message());
-        return kExitExtractFailed;
+        return kExitOutputFailed;
     }
     std::set<std::string> used;
     // Where the #K search of each name goes on, so that a name repeated on
@@ -259,5 +201,5 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         if (const int status = Report(*file, result, err); status != 0)
             return status;
     }
-    return skipped == 0 ? 0 : kExitExtractFailed;
+    return skipped == 0 ? 0 : kExitOutputFailed;
 }

@@ -16,13 +16,14 @@
 
 class COrdavisDoc;
 class CProgressFactory;
+class CHeadlessRun;
+struct CHeadlessCommand;
+struct CParsedCommandLine;
 
-inline constexpr int kExitExtractFailed = 3;
-
-// Parses the arguments after --extract into request and image; gives the
-// reason when they are bad, else an empty text.
-[[nodiscard]] std::string ParseExtractArguments(const std::vector<std::string>& args, CExtractRequest& request,
-                                                std::string& image);
+// The --extract row of the command table: the request from the parsed line
+// (the choices checked as the Extract File dialog checks them), and the run.
+std::string BuildExtractCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+int RunExtractCommand(const CHeadlessCommand& command, CHeadlessRun& run);
 
 // The lines of the usage text that describe --extract.
 [[nodiscard]] std::string ExtractUsageText();

@@ -1,5 +1,6 @@
 #pragma once
-// The browser's report commands for scripts and machines without a display:
+// The browser's commands for scripts and machines without a display, run
+// from the command table (CommandTable.h):
 //   Ordavis64 --summary IMAGE        the Tape Summary
 //   Ordavis64 --list IMAGE           one line per list row, columns tab-separated
 //   Ordavis64 --details ROW IMAGE    the Block Details of 0-based list row ROW
@@ -18,20 +19,21 @@
 #include <string>
 #include <vector>
 
-#include "browser/ExtractCommand.h"
+#include "browser/ExitStatus.h"
+#include "browser/ExtractRequest.h"
 #include "browser/HeadlessFind.h"
 #include "tape/BlockPrintText.h"
 #include "tape/OrdavisDoc.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitCannotOpen = 1;
-inline constexpr int kExitBadCommandLine = 2;
-inline constexpr int kExitCannotPrint = 4;  // 3 is the window module's
+class CBlockListing;
+struct CCommandRow;
+struct CParsedCommandLine;
 
 struct CHeadlessCommand {
     enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Dump, Print };
 
     EKind kind = EKind::None;
+    const CCommandRow* commandRow = nullptr;  // its row of the command table
     std::string image;
     std::int32_t row = 0;      // --details, --dump, --print
     CFindCommand find;         // --find
@@ -50,6 +52,10 @@ struct CHeadlessCommand {
 
 [[nodiscard]] std::string HeadlessUsageText();
 
+// What a bad command line prints: the problem on one line, and where to
+// read more.
+[[nodiscard]] std::string BadCommandLineText(const std::string& problem);
+
 struct CHeadlessStreams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
@@ -60,7 +66,38 @@ struct CHeadlessStreams {
     std::function<int(const CBlockPrintJob& job, const std::string& pdf, std::string& error)> printPdf;
 };
 
+// What a command runs with: the streams, and the image opened and listed as
+// its row asks (EImageUse).
+class CHeadlessRun {
+public:
+    CHeadlessRun(const CHeadlessStreams& s, COrdavisDoc* d, CBlockListing* l, CProgressFactory& p)
+        : streams(s), doc(d), listing(l), progress(p)
+    {
+    }
+    const CHeadlessStreams& streams;
+    COrdavisDoc* doc;
+    CBlockListing* listing;
+    CProgressFactory& progress;
+
+    // "Ordavis64: TEXT" on the error stream, shown as the terminal text
+    // writer shows it.
+    void Say(const std::string& text) const;
+};
+
 // Runs the command the arguments name and gives the exit status. progress,
 // when given, replaces the terminal progress (tests use a recorder).
 [[nodiscard]] int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& settings,
                               const CHeadlessStreams& streams, CProgressFactory* progress = nullptr);
+
+// The rows of the command table built and run here.
+std::string BuildPlainCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+std::string BuildReportCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+std::string BuildRowCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+int RunSummaryCommand(const CHeadlessCommand& command, CHeadlessRun& run);
+int RunListCommand(const CHeadlessCommand& command, CHeadlessRun& run);
+int RunDetailsCommand(const CHeadlessCommand& command, CHeadlessRun& run);
+int RunVersionCommand(const CHeadlessCommand& command, CHeadlessRun& run);
+int RunHelpCommand(const CHeadlessCommand& command, CHeadlessRun& run);
+
+// ROW of a command: a row number from 0 up; gives why it is not, or "".
+std::string ParseListRow(const std::string& option, const std::string& text, std::int32_t& row);

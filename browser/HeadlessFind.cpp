@@ -3,6 +3,8 @@
 #include <cinttypes>
 #include <memory>
 
+#include "browser/CommandTable.h"
+#include "browser/HeadlessCommands.h"
 #include "browser/InterruptCancel.h"
 #include "tape/BlockListing.h"
 #include "tape/FindText.h"
@@ -10,40 +12,51 @@
 #include "utility/CodePage.h"
 #include "utility/Utf8ToAnsi.h"
 
-std::string ParseFindArguments(const std::vector<std::string>& args, CFindCommand& command)
+std::string BuildFindCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
-    std::size_t k = 0;
-    for (; k < args.size(); ++k) {
-        const std::string& arg = args[k];
-        if (arg == "--") {
-            ++k;
-            break;
-        }
-        if (arg.rfind("--", 0) != 0)
-            break;
-        if (arg == "--hex") {
-            command.hex = true;
-        } else if (arg == "--ignore-case") {
-            command.ignoreCase = true;
-        } else if (arg == "--word") {
-            command.wholeWord = true;
-        } else if (arg == "--ebcdic") {
-            if (++k == args.size())
-                return "--find: --ebcdic needs a code page (37, 500, 1047 or 924)";
-            const std::string& cp = args[k];
-            if (cp == "37" || cp == "500" || cp == "1047" || cp == "924")
-                command.ebcdicCodePage = std::stoi(cp);
-            else
-                return "--find: --ebcdic: code page must be 37, 500, 1047 or 924, not \"" + cp + "\"";
-        } else {
-            return "--find: unknown option \"" + arg + "\"";
-        }
-    }
-    if (args.size() - k != 2)
-        return args.size() - k < 2 ? "--find: missing argument" : "--find: too many arguments";
-    command.text = args[k];
-    command.image = args[k + 1];
-    return {};
+    command.kind = CHeadlessCommand::EKind::Find;
+    CFindCommand& find = command.find;
+    find.hex = line.Has("--hex");
+    find.ignoreCase = line.Has("--ignore-case");
+    find.wholeWord = line.Has("--word");
+    find.ebcdicCodePage = line.Number("--ebcdic");
+    find.text = line.operands[0];
+    find.image = command.image = line.operands[1];
+    // The text is refused before the image is read.
+    CBytePattern pattern;
+    std::unique_ptr<CTextMatcher> text;
+    const CBlockMatcher* matcher = nullptr;
+    return PrepareFindMatcher(find, pattern, text, matcher);
+}
+
+int RunFindCommand(const CHeadlessCommand& command, CHeadlessRun& run)
+{
+    CBytePattern pattern;
+    std::unique_ptr<CTextMatcher> text;
+    const CBlockMatcher* matcher = nullptr;
+    (void)PrepareFindMatcher(command.find, pattern, text, matcher);
+    const int status = WriteFindMatches(run.streams.out, *run.doc, *run.listing, *matcher,
+                                        [](std::int32_t) { return !CInterruptCancel::TakeRequest(); });
+    std::fflush(run.streams.out);
+    if (status == kExitInterrupted)
+        run.Say(std::string("--find: ") + kInterruptedText);
+    return status;
+}
+
+std::string FindUsageText()
+{
+    return "  --find TEXT IMAGE    print every match of TEXT, as repeated Find Next finds\n"
+           "                       them through the whole tape from its first byte: one\n"
+           "                       line per match with the list row, the byte offset in\n"
+           "                       the block and the row's File and Block texts,\n"
+           "                       separated by tabs. TEXT is searched as its\n"
+           "                       Windows-1252 bytes, minding case\n"
+           "    --hex              TEXT is hex digits (0xC1C2 or C1C2, at most 64 digits)\n"
+           "    --ignore-case      do not mind case\n"
+           "    --word             match TEXT only as a whole word\n"
+           "    --ebcdic CP        the blocks hold EBCDIC text in code page CP\n"
+           "                       (" +
+           CodePageChoices(false) + "); without it they are read as ASCII\n";
 }
 
 std::string PrepareFindMatcher(const CFindCommand& command, CBytePattern& pattern,
@@ -102,5 +115,5 @@ int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& list
         row = hit.row;
         pos = hit.offset + 1;
     }
-    return found ? kFindExitFound : kFindExitNotFound;
+    return found ? kExitOk : kExitNothingFound;
 }

@@ -14,10 +14,9 @@
 
 class CBlockListing;
 class COrdavisDoc;
-
-inline constexpr int kFindExitFound = 0;
-inline constexpr int kFindExitNotFound = 1;
-inline constexpr int kFindExitTrouble = 2;
+class CHeadlessRun;
+struct CHeadlessCommand;
+struct CParsedCommandLine;
 
 struct CFindCommand {
     std::string text;  // as typed (UTF-8)
@@ -28,9 +27,11 @@ struct CFindCommand {
     std::string image;
 };
 
-// Reads the arguments that follow "--find"; gives the reason when they are
-// not a good command line.
-[[nodiscard]] std::string ParseFindArguments(const std::vector<std::string>& args, CFindCommand& command);
+// The --find row of the command table: the command from the parsed line,
+// its text checked before the image is read, and the run.
+std::string BuildFindCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+int RunFindCommand(const CHeadlessCommand& command, CHeadlessRun& run);
+[[nodiscard]] std::string FindUsageText();
 
 // The matcher the command asks for, after the checks the Find dialog makes
 // (empty, whole word, lengths, hex forms); gives the reason when the text is
@@ -38,7 +39,7 @@ struct CFindCommand {
 [[nodiscard]] std::string PrepareFindMatcher(const CFindCommand& command, CBytePattern& pattern,
                                              std::unique_ptr<CTextMatcher>& text, const CBlockMatcher*& matcher);
 
-// Prints every match; gives kFindExitFound or kFindExitNotFound, or
-// kExitInterrupted when poll cancelled the walk.
+// Prints every match; gives kExitOk when something was found, else
+// kExitNothingFound, or kExitInterrupted when poll cancelled the walk.
 [[nodiscard]] int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& listing,
                                    const CBlockMatcher& matcher, const CSearchPoll& poll = {});

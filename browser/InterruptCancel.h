@@ -4,10 +4,11 @@
 // second Ctrl+C before the first was taken ends the program as usual, so a
 // job that no longer polls can still be stopped.
 
-// A command that was cancelled ends with the status a shell gives a command
-// Ctrl+C stopped (128 + SIGINT), and says so in these words: the system's
-// text for a cancelled operation speaks of threads and applications.
-inline constexpr int kExitInterrupted = 130;
+#include "browser/ExitStatus.h"
+
+// A command that was cancelled ends with kExitInterrupted and says so in
+// these words: the system's text for a cancelled operation speaks of threads
+// and applications.
 inline constexpr const char* kInterruptedText = "Interrupted.";
 
 class CInterruptCancel {

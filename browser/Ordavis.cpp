@@ -56,7 +56,7 @@ int RunWindow(int argc, char** argv, const std::vector<std::string>& args)
         std::fputs("Ordavis64: there is no display to open the window on (DISPLAY is not set); the report "
                    "commands need none: Ordavis64 --help lists them\n",
                    stderr);
-        return kExitNoDisplay;
+        return kExitNoWindowModule;
     }
     return module.entry(argc, argv, ahead ? &*ahead : nullptr);
 }
@@ -93,6 +93,6 @@ int main(int argc, char** argv)
     // No option, or one image path: the window.
     if (args.size() <= 1)
         return RunWindow(argc, argv, args);
-    std::fputs(HeadlessUsageText().c_str(), stderr);
+    std::fputs(BadCommandLineText("the window shows one image; commands begin with --").c_str(), stderr);
     return kExitBadCommandLine;
 }

@@ -121,24 +121,24 @@ int PrintBlockToPdf(const CBlockPrintJob& job, const QSettings& store, const std
     const CBlockPagePainter painter(job, printer, PrinterFont(settings.m_strFontName, settings.m_nFontSize),
                                     settings.m_margins);
     if (pdf != "-")
-        return PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error) ? kExitOk : kExitCannotPrint;
+        return PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error) ? kExitOk : kExitOutputFailed;
     // Standard output: the file is made in a folder of its own and copied out
     // whole, since Qt's printer, which some text needs, writes only files.
     const QTemporaryDir folder;
     if (!folder.isValid()) {
         error = "cannot make a temporary folder: " + folder.errorString().toStdString();
-        return kExitCannotPrint;
+        return kExitOutputFailed;
     }
     const QString file = folder.filePath(QStringLiteral("block.pdf"));
     printer.setOutputFileName(file);
     if (!PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error))
-        return kExitCannotPrint;
+        return kExitOutputFailed;
     QFile written(file);
     QFile out;
     if (!written.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly) ||
         out.write(written.readAll()) != written.size() || !out.flush()) {
         error = "cannot write the PDF to standard output";
-        return kExitCannotPrint;
+        return kExitOutputFailed;
     }
     return kExitOk;
 }

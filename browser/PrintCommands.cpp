@@ -6,139 +6,65 @@
 #include <charconv>
 #include <optional>
 
+#include "browser/CommandTable.h"
 #include "tape/BlockListing.h"
 #include "tape/ChunkInfo.h"
 #include "utility/CodePage.h"
 #include "utility/TerminalText.h"
 
-namespace {
-
-std::optional<int> ParseNumber(const std::string& text, int low, int high)
+std::string BuildDumpCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-// Takes the option at args[at] and its value; gives false with the reason
-// in error when the value is missing or out of range.
-bool TakeOption(const std::vector<std::string>& args, std::size_t& at, int low, int high, int& value,
-                std::string& error)
-{
-    const std::string& option = args[at];
-    if (at + 1 >= args.size()) {
-        error = "--dump: " + option + ": missing value";
-        return false;
-    }
-    const std::optional<int> number = ParseNumber(args[at + 1], low, high);
-    if (!number) {
-        error = "--dump: " + option + " must be a number from " + std::to_string(low) + " to " +
-                std::to_string(high) + ", not \"" + args[at + 1] + "\"";
-        return false;
-    }
-    value = *number;
-    at += 2;
-    return true;
-}
-
-bool ParseRowAndImage(const std::string& option, const std::string& row, const std::string& image,
-                      CHeadlessCommand& command)
-{
-    const std::optional<int> number = ParseNumber(row, 0, INT32_MAX);
-    if (!number) {
-        command.error = option + ": ROW must be a row number from 0 up, not \"" + row + "\"";
-        return false;
-    }
-    command.row = *number;
-    command.image = image;
-    return true;
-}
-
-void ParseDump(const std::vector<std::string>& args, CHeadlessCommand& command)
-{
+    command.kind = CHeadlessCommand::EKind::Dump;
     CDumpFormat format;  // the data view's defaults: 16 a line, groups of 4, ASCII
-    int recordLength = 0;  // --text-only: the line width, whatever --bytes-per-line says
-    std::size_t at = 1;
-    while (at < args.size() && args[at].rfind("--", 0) == 0) {
-        const std::string& option = args[at];
-        int value = 0;
-        if (option == "--bytes-per-line") {
-            if (!TakeOption(args, at, 1, 255, value, command.error))
-                return;
-            format.line.bytesPerLine = value;
-        } else if (option == "--group") {
-            if (!TakeOption(args, at, 1, 8, value, command.error))
-                return;
-            format.line.bytesPerGroup = value;
-        } else if (option == "--text-only") {
-            if (!TakeOption(args, at, 1, 255, value, command.error))
-                return;
-            recordLength = value;
-        } else if (option == "--ebcdic") {
-            if (!TakeOption(args, at, 0, 99999, value, command.error))
-                return;
-            if (!IsEbcdicCodePage(value)) {
-                command.error = "--dump: --ebcdic must be 37, 500, 1047 or 924, not \"" + args[at - 1] + "\"";
-                return;
-            }
-            format.ebcdic = true;
-            format.ebcdicCodePage = value;
-        } else {
-            command.error = "--dump: unknown option \"" + option + "\"";
-            return;
-        }
-    }
-    if (args.size() - at != 2) {
-        command.error = std::string("--dump: ") + (args.size() - at < 2 ? "missing argument" : "too many arguments");
-        return;
-    }
-    if (recordLength > 0) {
+    format.line.bytesPerLine = line.Number("--bytes-per-line", format.line.bytesPerLine);
+    format.line.bytesPerGroup = line.Number("--group", format.line.bytesPerGroup);
+    // --text-only: the line width, and no hex digits.
+    if (line.Has("--text-only")) {
         format.line.viewHex = false;
-        format.line.bytesPerLine = recordLength;
+        format.line.bytesPerLine = line.Number("--text-only");
     }
-    if (ParseRowAndImage("--dump", args[at], args[at + 1], command)) {
-        command.kind = CHeadlessCommand::EKind::Dump;
-        command.dump = format;
+    if (line.Has("--ebcdic")) {
+        format.ebcdic = true;
+        format.ebcdicCodePage = line.Number("--ebcdic");
     }
+    command.dump = format;
+    command.image = line.operands[1];
+    return ParseListRow("--dump", line.operands[0], command.row);
 }
 
-void ParsePrint(std::vector<std::string> args, CHeadlessCommand& command)
+std::string BuildPrintCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
-    const auto force = std::find(args.begin(), args.end(), "--force");
-    if (force != args.end()) {
-        command.replaceExisting = true;
-        args.erase(force);
-    }
-    if (args.size() != 5 || args[3] != "--pdf") {
-        command.error = "--print: expected ROW IMAGE --pdf FILE";
-        return;
-    }
-    if (args[4].empty()) {
-        command.error = "--print: --pdf needs a file name";
-        return;
-    }
-    if (ParseRowAndImage("--print", args[1], args[2], command)) {
-        command.kind = CHeadlessCommand::EKind::Print;
-        command.pdf = args[4];
-    }
+    command.kind = CHeadlessCommand::EKind::Print;
+    if (!line.Has("--pdf"))
+        return "--print: missing --pdf FILE";
+    command.pdf = line.Value("--pdf");
+    command.replaceExisting = line.Has("--force");
+    command.image = line.operands[1];
+    return ParseListRow("--print", line.operands[0], command.row);
 }
 
-}  // namespace
-
-bool ParsePrintCommand(const std::vector<std::string>& args, CHeadlessCommand& command)
+std::string DumpUsageText()
 {
-    if (args.empty())
-        return false;
-    if (args[0] == "--dump")
-        ParseDump(args, command);
-    else if (args[0] == "--print")
-        ParsePrint(args, command);
-    else
-        return false;
-    return true;
+    return "  --dump ROW IMAGE     print the block of list row ROW as the printed pages\n"
+           "                       show it, without page headers: the info line, then\n"
+           "                       one line per line of bytes; 16 bytes a line in groups\n"
+           "                       of 4 as ASCII text unless these options say otherwise:\n"
+           "      --bytes-per-line N   bytes a line, 1 to 255\n"
+           "      --group G            bytes a group of hex digits, 1 to 8\n"
+           "      --text-only RECLEN   no hex digits: RECLEN characters a line, 1 to 255\n"
+           "      --ebcdic CP          the text in EBCDIC code page CP (" +
+           CodePageChoices(false) + ")\n";
+}
+
+std::string PrintUsageText()
+{
+    return "  --print ROW IMAGE --pdf FILE\n"
+           "                       print the block of list row ROW to the PDF file FILE\n"
+           "                       as Print Block does, with the stored printer font,\n"
+           "                       margins and display format, on landscape paper; with\n"
+           "                       --pdf - to standard output. A file already at FILE is\n"
+           "                       left alone (--force replaces it), a pipe or device is\n"
+           "                       written to, and FILE is never the image itself\n";
 }
 
 std::vector<std::uint8_t> LoadBlockBytes(COrdavisDoc& doc, std::int32_t chunk)
@@ -157,9 +83,11 @@ std::vector<std::uint8_t> LoadBlockBytes(COrdavisDoc& doc, std::int32_t chunk)
     return raw != nullptr ? std::vector<std::uint8_t>(raw, raw + rawLen) : std::vector<std::uint8_t>();
 }
 
-int RunPrintCommand(const CHeadlessCommand& command, COrdavisDoc& doc, const CBlockListing& listing,
-                    const CHeadlessStreams& streams)
+int RunPrintCommand(const CHeadlessCommand& command, CHeadlessRun& run)
 {
+    COrdavisDoc& doc = *run.doc;
+    const CBlockListing& listing = *run.listing;
+    const CHeadlessStreams& streams = run.streams;
     const char* option = command.kind == CHeadlessCommand::EKind::Dump ? "--dump" : "--print";
     if (command.row >= listing.RowCount()) {
         std::fprintf(streams.err, "Ordavis64: %s: row %d is not in the list, which has %d rows\n", option,
@@ -181,7 +109,7 @@ int RunPrintCommand(const CHeadlessCommand& command, COrdavisDoc& doc, const CBl
     }
     if (!streams.printPdf) {
         std::fprintf(streams.err, "Ordavis64: --print: printing is not part of this build\n");
-        return kExitCannotPrint;
+        return kExitNoWindowModule;
     }
     const std::string& pdf = command.pdf;
     if (pdf != "-") {
@@ -192,12 +120,12 @@ int RunPrintCommand(const CHeadlessCommand& command, COrdavisDoc& doc, const CBl
         if (doc.IsImageNamedBy(pdf)) {
             std::fprintf(streams.err, "Ordavis64: --print: %s is the tape image itself; printing onto it would lose the tape\n",
                          LocalForTerminal(pdf).c_str());
-            return kExitCannotPrint;
+            return kExitOutputFailed;
         }
         if (exists && S_ISREG(st.st_mode) && !command.replaceExisting) {
             std::fprintf(streams.err, "Ordavis64: --print: %s already exists (--force replaces it)\n",
                          LocalForTerminal(pdf).c_str());
-            return kExitCannotPrint;
+            return kExitOutputFailed;
         }
     }
     CBlockPrintJob job;

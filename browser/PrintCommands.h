@@ -10,14 +10,15 @@
 
 class CBlockListing;
 
-// Fills command from args when args[0] is --dump or --print and gives true;
-// gives false for any other command. A bad command line leaves its reason in
-// command.error.
-bool ParsePrintCommand(const std::vector<std::string>& args, CHeadlessCommand& command);
+// The --dump and --print rows of the command table.
+std::string BuildDumpCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+std::string BuildPrintCommand(const CParsedCommandLine& line, CHeadlessCommand& command);
+[[nodiscard]] std::string DumpUsageText();
+[[nodiscard]] std::string PrintUsageText();
 
-// Runs a parsed --dump or --print on the opened, listed document.
-[[nodiscard]] int RunPrintCommand(const CHeadlessCommand& command, COrdavisDoc& doc, const CBlockListing& listing,
-                                  const CHeadlessStreams& streams);
+// Runs a --dump or --print on the opened document, listed from the headers
+// with the row's block measured.
+int RunPrintCommand(const CHeadlessCommand& command, CHeadlessRun& run);
 
 // The bytes of the block at chunk: decoded when that works, else the stored
 // bytes (and the document is marked damaged). Empty for a tapemark.

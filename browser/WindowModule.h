@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "browser/ExitStatus.h"
+
 class CScanAhead;
 struct CBlockPrintJob;
 
@@ -25,10 +27,6 @@ using OrdavisPrintPdfFn = int (*)(int argc, char** argv, const CBlockPrintJob* j
 inline constexpr const char* kWindowModuleFileName = "libordaviswindow.so";
 inline constexpr const char* kWindowEntryName = "OrdavisWindowMain";
 inline constexpr const char* kPrintEntryName = "OrdavisPrintPdf";
-// The window was asked for but its module could not be loaded.
-inline constexpr int kExitNoWindowModule = 3;
-// The window was asked for but there is no display to show it on.
-inline constexpr int kExitNoDisplay = 3;
 
 // The directory of the running executable, from /proc/self/exe (absolute,
 // symbolic links resolved); empty, with the reason in error, when it cannot

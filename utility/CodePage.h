@@ -15,6 +15,11 @@ inline constexpr int kCodePage1047 = 1047;
 inline constexpr int kCodePage924 = 924;
 inline constexpr int kCodePage20924 = 20924;
 
+// The EBCDIC pages offered wherever the user chooses one, in this order.
+// 20924 is the system's number for 924, under which settings store it; it
+// is taken wherever 924 is.
+inline constexpr int kEbcdicCodePages[] = {kCodePage037, kCodePage500, kCodePage1047, kCodePage924};
+
 // The byte a character with no counterpart in the target page becomes: the
 // target page's question mark.
 inline constexpr std::uint8_t kSubstituteAscii = 0x3F;

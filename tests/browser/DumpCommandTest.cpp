@@ -42,8 +42,6 @@ TEST(DumpCommandLineTest, OptionsSetTheLineLayout)
         {{"--dump", "3", "t.aws"}, 16, 4, true, false, 0},
         {{"--dump", "--bytes-per-line", "32", "--group", "8", "3", "t.aws"}, 32, 8, true, false, 0},
         {{"--dump", "--text-only", "80", "3", "t.aws"}, 80, 4, false, false, 0},
-        // The record length is the line width whichever option comes last.
-        {{"--dump", "--text-only", "80", "--bytes-per-line", "20", "3", "t.aws"}, 80, 4, false, false, 0},
         {{"--dump", "--ebcdic", "500", "3", "t.aws"}, 16, 4, true, true, 500},
         {{"--dump", "--ebcdic", "20924", "--group", "1", "3", "t.aws"}, 16, 1, true, true, 20924},
     };
@@ -86,6 +84,8 @@ TEST(DumpCommandLineTest, RefusesValuesOutOfRangeAndBadShapes)
         {"--dump", "--group"},
         {"--dump", "--wide", "3", "t"},
         {"--dump", "-1", "t"},
+        // A line width in characters and one in bytes.
+        {"--dump", "--text-only", "80", "--bytes-per-line", "20", "3", "t"},
         {"--print", "3", "t"},
         {"--print", "3", "t", "--pdf"},
         {"--print", "3", "t", "--pdf", ""},
@@ -186,9 +186,9 @@ TEST_F(DumpCommandTest, PrintHandsTheBlockToThePrinter)
         seen = job;
         seenPdf = pdf;
         error = "disk full";
-        return kExitCannotPrint;
+        return kExitOutputFailed;
     };
-    EXPECT_EQ(Run({"--print", "0", path, "--pdf", "out.pdf"}), kExitCannotPrint);
+    EXPECT_EQ(Run({"--print", "0", path, "--pdf", "out.pdf"}), kExitOutputFailed);
     EXPECT_EQ(seenPdf, "out.pdf");
     EXPECT_EQ(seen.pathName, path);
     // Hardware-compressed: the stored bytes are printed, and the row says so.
@@ -200,6 +200,7 @@ TEST_F(DumpCommandTest, PrintHandsTheBlockToThePrinter)
     const std::string err = Err();
     EXPECT_EQ(err.substr(err.size() - 30), "Ordavis64: --print: disk full\n");
 
+    // A build without the printing module.
     printPdf = nullptr;
-    EXPECT_EQ(Run({"--print", "0", path, "--pdf", "out.pdf"}), kExitCannotPrint);
+    EXPECT_EQ(Run({"--print", "0", path, "--pdf", "out.pdf"}), kExitNoWindowModule);
 }

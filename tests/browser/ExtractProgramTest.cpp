@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -145,16 +146,18 @@ TEST_F(ExtractProgramTest, BadCommandLinesAreRefused)
         {{"--extract", "--dataset", "X#0", path, "-o", "x"}, "K from 1 up"},
         {{"--extract", "--bogus", "2", path, "-o", "x"}, "unknown option \"--bogus\""},
         // Options that name two places to write, either way round.
-        {{"--extract", "--all", "d", path, "-o", "x"}, "--all DIR and -o OUT exclude each other"},
-        {{"--extract", "-o", "x", "--all", "d", path}, "--all DIR and -o OUT exclude each other"},
-        {{"--extract", "--dataset", "PAY.MASTER", "--all", "d", path}, "--all DIR and --dataset NAME exclude each other"},
-        {{"--extract", "--all", "d", "--dataset", "PAY.MASTER", path}, "--all DIR and --dataset NAME exclude each other"},
+        {{"--extract", "--all", "d", path, "-o", "x"}, "--extract: --all and --output exclude each other"},
+        {{"--extract", "-o", "x", "--all", "d", path}, "--extract: --output and --all exclude each other"},
+        {{"--extract", "--dataset", "PAY.MASTER", "--all", "d", path}, "--extract: --dataset and --all exclude each other"},
+        {{"--extract", "--all", "d", "--dataset", "PAY.MASTER", path}, "--extract: --all and --dataset exclude each other"},
     };
     for (const Case& c : cases) {
         const CProgramOutcome outcome = Run(c.args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+        // One line names the problem; the usage is not repeated.
+        EXPECT_TRUE(outcome.err.ends_with("\nTry 'Ordavis64 --help' for more information.\n")) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
         EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
         EXPECT_FALSE(std::filesystem::exists(dir.Path("d")));
     }
@@ -165,21 +168,21 @@ TEST_F(ExtractProgramTest, BadCommandLinesAreRefused)
 TEST_F(ExtractProgramTest, MessagesShowControlCharactersAsStandIns)
 {
     const CProgramOutcome outcome = Run({"--extract", "--dataset", "BAD\x1B]0;owned\x07", path, "-o", "x"});
-    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.status, 4);
     EXPECT_EQ(outcome.err, "Ordavis64: --extract: the tape has no data set BAD^[]0;owned^G#1\n");
 }
 
 TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
 {
     const CProgramOutcome absent = Run({"--extract", "--dataset", "NO.SUCH", path, "-o", "x"});
-    EXPECT_EQ(absent.status, 3);
+    EXPECT_EQ(absent.status, 4);
     EXPECT_EQ(absent.err, "Ordavis64: --extract: the tape has no data set NO.SUCH#1\n");
 
     Image damaged = image;
     damaged.CorruptCompressedData(4);  // the second block of file 2
     const std::string bad = dir.Write("bad.het", damaged.bytes);
     const CProgramOutcome failed = Run({"--extract", "2", bad, "-o", "x"});
-    EXPECT_EQ(failed.status, 3);
+    EXPECT_EQ(failed.status, 4);
     EXPECT_EQ(failed.err, "Ordavis64: --extract: file 2 (PAY.MASTER): block 2 (image offset " +
                               std::to_string(damaged.chunks[damaged.blocks[4].firstChunk].offset) +
                               "), byte 0: the block cannot be decompressed\n");
@@ -198,7 +201,7 @@ TEST_F(ExtractProgramTest, FailuresLeaveNothingBehind)
     const CProgramOutcome full = RunProgram(
         "/bin/sh", {"-c", "ulimit -f 64; exec \"$0\" --extract --force 1 \"$1\" -o full", ORDAVIS64_PATH, bigPath},
         dir.Path(""), dir.Path(""));
-    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.status, 4);
     EXPECT_NE(full.err.find("cannot write full: File too large"), std::string::npos) << full.err << full.out;
     EXPECT_EQ(ReadText(dir.Path("full")), "earlier");
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
@@ -218,7 +221,7 @@ TEST_F(ExtractProgramTest, NeverWritesOntoItsOwnImage)
                                       std::string("hard.het"), std::string("soft.het")}) {
         SCOPED_TRACE(output);
         const CProgramOutcome outcome = Run({"--extract", "2", path, "-o", output});
-        EXPECT_EQ(outcome.status, 3);
+        EXPECT_EQ(outcome.status, 4);
         EXPECT_EQ(outcome.err, "Ordavis64: --extract: file 2 (PAY.MASTER): " + output +
                                    " is the tape image itself; extracting onto it would lose the tape\n");
         EXPECT_EQ(ReadText(path), std::string(image.bytes.begin(), image.bytes.end()));

@@ -68,7 +68,7 @@ TEST_F(ProgramTest, ReportCommandsRunWithoutADisplay)
                                                "  Previous: 1234 bytes\n  Flags:    TapeMark \n\n");
 
     const Outcome missing = Run({"--summary", dir.Path("none.aws")});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 3);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(missing.err.rfind("  ERROR\nAn error occurred opening or accessing the file:", 0), 0u);
 }
@@ -183,7 +183,7 @@ TEST_F(ProgramTest, ControlCharactersInLabelsAndNamesAreShownNotObeyed)
     // The open error names the file the same way, in the same lines.
     const Outcome missing = Run({"--summary", dir.Path("gone\x1b[2J\n.aws")});
     const Outcome missingPlain = Run({"--summary", dir.Path("gone-plain.aws")});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 3);
     EXPECT_TRUE(IsInertOnATerminal(missing.err)) << missing.err;
     EXPECT_NE(missing.err.find("\"" + dir.Path("gone^[[2J^J.aws") + "\""), std::string::npos) << missing.err;
     EXPECT_EQ(Lines(missing.err), Lines(missingPlain.err));
@@ -192,5 +192,5 @@ TEST_F(ProgramTest, ControlCharactersInLabelsAndNamesAreShownNotObeyed)
     const Outcome bad = Run({"--\x1b]0;x\x07"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_TRUE(IsInertOnATerminal(bad.err));
-    EXPECT_EQ(bad.err.rfind("Ordavis64: unknown option \"--^[]0;x^G\"\n", 0), 0u) << bad.err;
+    EXPECT_EQ(bad.err.rfind("Ordavis64: unknown command \"--^[]0;x^G\"\n", 0), 0u) << bad.err;
 }

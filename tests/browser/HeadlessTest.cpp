@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include <unistd.h>
 
+#include "browser/CommandTable.h"
 #include "browser/HeadlessCommands.h"
 #include "browser/InterruptCancel.h"
 #include "browser/TerminalLine.h"
@@ -90,7 +92,8 @@ TEST(HeadlessCommandLineTest, ParsesTheCommands)
         {{"--summary", "a.aws"}, Kind::Summary, "a.aws", 0},
         {{"--list", "b.het"}, Kind::List, "b.het", 0},
         {{"--details", "17", "c.fkt"}, Kind::Details, "c.fkt", 17},
-        {{"--details", "0", "--odd-name"}, Kind::Details, "--odd-name", 0},
+        // "--" ends the options, as everywhere.
+        {{"--details", "0", "--", "--odd-name"}, Kind::Details, "--odd-name", 0},
     };
     for (const Case& c : cases) {
         const CHeadlessCommand command = ParseHeadlessCommandLine(c.args);
@@ -259,11 +262,12 @@ TEST_F(HeadlessTest, WarningsGoToTheErrorStreamAndTheReportStillComes)
     EXPECT_EQ(err.Text(), warning + "Ordavis64\nWarning: Decompression error encountered on one or more blocks.\n");
 }
 
-TEST_F(HeadlessTest, BadCommandLinesExitWithTwoAndTheUsage)
+TEST_F(HeadlessTest, BadCommandLinesExitWithTwoAndOneLineNamingTheProblem)
 {
     EXPECT_EQ(Run({"--details", "x", "tape.aws"}), kExitBadCommandLine);
     EXPECT_EQ(out.Text(), "");
-    EXPECT_EQ(err.Text(), "Ordavis64: --details: ROW must be a row number from 0 up, not \"x\"\n\n" + HeadlessUsageText());
+    EXPECT_EQ(err.Text(), "Ordavis64: --details: ROW must be a row number from 0 up, not \"x\"\n"
+                          "Try 'Ordavis64 --help' for more information.\n");
 }
 
 TEST_F(HeadlessTest, HelpListsTheCommands)
@@ -543,4 +547,66 @@ TEST_F(HeadlessTest, ATapeCutInsideABlocksDataIsDamaged)
     EXPECT_NE(dump.Text().find("Len: (error)   (64 hex)"), std::string::npos) << dump.Text();
     EXPECT_NE(dump.Text().find("\n000060 "), std::string::npos) << dump.Text();
     EXPECT_EQ(dump.Text().find("\n000070 "), std::string::npos) << dump.Text();
+}
+
+// --help (and the manual page made from it) comes from the command table:
+// every command, option and exit status in a row is explained there.
+TEST(CommandTableTest, HelpExplainsEveryRowOptionAndStatus)
+{
+    const std::string help = HeadlessUsageText();
+    std::set<int> used;
+    for (const CCommandRow& row : CommandTable()) {
+        SCOPED_TRACE(std::string(row.name));
+        for (const std::string_view usage : row.usage)
+            EXPECT_NE(help.find(std::string(usage) + "\n"), std::string::npos) << usage;
+        EXPECT_NE(help.find(row.help), std::string::npos);
+        for (const COptionRow& option : row.options) {
+            EXPECT_NE(row.help.find(std::string(option.name)), std::string::npos) << option.name;
+            for (const std::string_view other : option.excludes) {
+                // Exclusion goes both ways.
+                bool back = false;
+                for (const COptionRow& o : row.options)
+                    if (o.name == other)
+                        back = std::find(o.excludes.begin(), o.excludes.end(), option.name) != o.excludes.end();
+                EXPECT_TRUE(back) << option.name << " excludes " << other;
+            }
+        }
+        used.insert(row.statuses.begin(), row.statuses.end());
+    }
+    std::set<int> explained;
+    for (const CExitStatusText& status : kExitStatusTexts) {
+        explained.insert(status.status);
+        EXPECT_NE(help.find("  " + std::to_string(status.status) + " "), std::string::npos) << status.status;
+    }
+    used.insert(kExitNoWindowModule);  // the window's own
+    EXPECT_EQ(used, explained);
+}
+
+TEST(CommandTableTest, OptionsAreTakenInEveryFormAndCheckedByTheirRow)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;  // empty: taken
+    };
+    const Case cases[] = {
+        {{"--dump", "--group=2", "3", "t"}, ""},
+        {{"--dump", "3", "--group", "2", "t"}, ""},
+        {{"--dump", "3", "t", "--ebcdic", "20924"}, ""},
+        {{"--dump", "--group", "9", "3", "t"}, "--dump: --group: G must be a number from 1 to 8, not \"9\""},
+        {{"--dump", "--ebcdic", "850", "3", "t"}, "--dump: --ebcdic: the code page must be 37, 500, 1047 or 924, not \"850\""},
+        {{"--dump", "--group", "2", "--group", "4", "3", "t"}, "--dump: --group is given twice"},
+        {{"--find", "--hex=1", "C1", "t"}, "--find: --hex takes no value"},
+        {{"--extract", "-ox", "2", "t"}, ""},
+        {{"--extract", "--text=20924", "2", "t", "-o", "x"}, ""},
+        {{"--extract", "--lrecl", "0", "--recfm", "F", "--records", "2", "t", "-o", "x"},
+         "--extract: --lrecl: N must be a number from 1 up, not \"0\""},
+        {{"--summary", "--all", "d", "t"}, "--summary: unknown option \"--all\""},
+        {{"--bogus", "t"}, "unknown command \"--bogus\""},
+        {{"--summary", "a", "b"}, "--summary: too many arguments"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CHeadlessCommand command = ParseHeadlessCommandLine(c.args);
+        EXPECT_EQ(command.error, c.error);
+    }
 }

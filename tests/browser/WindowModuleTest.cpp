@@ -108,7 +108,7 @@ TEST_F(WindowModuleTest, WindowWithoutADisplaySaysSoInsteadOfAborting)
     const std::string image = dir.Write("tape.aws", Build(plan).bytes);
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {image}}) {
         const Outcome outcome = Run(kProgram.string(), args, dir.Path(""));
-        EXPECT_EQ(outcome.status, kExitNoDisplay);
+        EXPECT_EQ(outcome.status, kExitNoWindowModule);
         EXPECT_EQ(outcome.err, "Ordavis64: there is no display to open the window on (DISPLAY is not set); the "
                                "report commands need none: Ordavis64 --help lists them\n");
         EXPECT_EQ(outcome.out, "");

@@ -73,7 +73,7 @@ struct WritingCommand {
 const WritingCommand kCommands[] = {
     {"--extract", [](const std::string& image, const std::string& out) {
          return std::vector<std::string>{"--extract", "2", image, "-o", out};
-     }, 3},
+     }, 4},
     {"--print", [](const std::string& image, const std::string& out) {
          return std::vector<std::string>{"--print", "4", image, "--pdf", out};
      }, 4},
@@ -140,7 +140,7 @@ TEST_F(WritingCommandsTest, AllSkipsAndNamesEveryFileItMayNotWrite)
     std::ofstream(dir.Path("out/PAY.MASTER#2")) << "old";
 
     const CProgramOutcome run = Run({"--extract", "--all", "out", inside});
-    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.err,
               "Ordavis64: --all: file 2 (PAY.MASTER): skipped, out/PAY.MASTER is the tape image itself; extracting "
               "onto it would lose the tape\n"
@@ -150,7 +150,7 @@ TEST_F(WritingCommandsTest, AllSkipsAndNamesEveryFileItMayNotWrite)
     EXPECT_EQ(ReadText(dir.Path("out/PAY.MASTER#2")), "old");
 
     const CProgramOutcome forced = Run({"--extract", "--all", "out", "--force", inside});
-    EXPECT_EQ(forced.status, 3);  // the tape is never written over
+    EXPECT_EQ(forced.status, 4);  // the tape is never written over
     EXPECT_EQ(ReadText(inside), std::string(image.bytes.begin(), image.bytes.end()));
     EXPECT_EQ(ReadText(dir.Path("out/PAY.MASTER#2")), std::string(800, '\xC2'));  // EBCDIC "B"s
 }

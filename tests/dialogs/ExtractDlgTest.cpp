@@ -17,7 +17,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "browser/ExtractCommand.h"
+#include "browser/HeadlessCommands.h"
 #include "browser/HelpWindowTables.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "dynamicwnd/HelpTables.h"
@@ -307,11 +307,12 @@ TEST_F(ExtractDialogTest, ChoicesMapOntoTheOptionsOfTheCommandLine)
         ASSERT_EQ(dialog->result(), QDialog::Accepted) << (sink.messages.empty() ? "" : sink.messages.back().text);
         const CExtractRequest& got = dialog->Request();
 
-        std::vector<std::string> args = c.args;
+        std::vector<std::string> args = {"--extract"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
         args.insert(args.end(), {TapePath(), "-o", got.output});
-        CExtractRequest expected;
-        std::string image;
-        ASSERT_EQ(ParseExtractArguments(args, expected, image), "");
+        const CHeadlessCommand parsed = ParseHeadlessCommandLine(args);
+        ASSERT_EQ(parsed.error, "");
+        const CExtractRequest& expected = parsed.extract;
         EXPECT_EQ(got.choice, expected.choice);
         if (expected.choice == CExtractRequest::EChoice::Number) {
             EXPECT_EQ(got.fileNumber, expected.fileNumber);

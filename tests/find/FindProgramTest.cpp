@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "2\t3\tFile: 2\tBlock: 1\n4\t4\tFile: 2\tBlock: 3\n"},
         FindCase{"whole words", {"--word"}, "FOO", 0, "0\t4\tFile: 1\tBlock: 1\n"},
         FindCase{"EBCDIC bytes of the text", {"--ebcdic", "37"}, "SAY FOO", 0, "3\t0\tFile: 2\tBlock: 2\n"},
+        // Every option takes the code pages of the one list, 924 under its
+        // system number too.
+        FindCase{"code page 924", {"--ebcdic", "924"}, "SAY FOO", 0, "3\t0\tFile: 2\tBlock: 2\n"},
+        FindCase{"code page 20924", {"--ebcdic", "20924"}, "SAY FOO", 0, "3\t0\tFile: 2\tBlock: 2\n"},
         FindCase{"EBCDIC read as text", {"--ebcdic", "1047", "--ignore-case", "--word"}, "say", 0,
                  "3\t0\tFile: 2\tBlock: 2\n"},
         FindCase{"hex with prefix", {"--hex"}, "0x464F4F5F", 0, "4\t4\tFile: 2\tBlock: 3\n"},
@@ -118,8 +122,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"malformed UTF-8", {"A\xC3", "IMAGE"}, "Windows-1252 cannot hold, at byte 2"},
         RefusalCase{"unknown code page", {"--ebcdic", "273", "FOO", "IMAGE"}, "code page must be 37, 500, 1047 or 924"},
         RefusalCase{"unknown option", {"--regex", "FOO", "IMAGE"}, "unknown option \"--regex\""},
-        RefusalCase{"missing image", {"FOO"}, "--find: missing argument"},
-        RefusalCase{"image that cannot be opened", {"FOO", "/nonexistent/tape.aws"}, "tape.aws"}));
+        RefusalCase{"missing image", {"FOO"}, "--find: missing argument"}));
+
+TEST_F(FindProgramTest, AnImageThatCannotBeOpenedIsTroubleNotNothingFound)
+{
+    const CProgramOutcome outcome = RunProgram(ORDAVIS64_PATH, {"--find", "FOO", "/nonexistent/tape.aws"}, dir.Path(""));
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_NE(outcome.err.find("/nonexistent/tape.aws"), std::string::npos) << outcome.err;
+}
 
 TEST_F(FindProgramTest, TextStartingWithDashesAfterTheEndOfOptions)
 {
@@ -137,7 +148,9 @@ TEST_F(FindProgramTest, HelpDescribesFind)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE\n"),
               std::string::npos);
-    EXPECT_NE(outcome.out.find("--find, as grep: 0 something was found, 1 nothing was, 2 a bad\ncommand line"), std::string::npos);
+    // The statuses of grep: 0 found, 1 nothing found, 2 and up trouble.
+    EXPECT_NE(outcome.out.find("  0    done (--find: something was found)\n  1    --find found nothing\n"),
+              std::string::npos);
 }
 
 }  // namespace
