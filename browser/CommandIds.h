@@ -4,12 +4,10 @@
 // stay the numbers the program has always used.
 
 // File
-inline constexpr int ID_FILE_NEW = 57600;
 inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_CLOSE_TAPE = 32829;
 inline constexpr int ID_FILE_EXTRACT = 32833;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;
-inline constexpr int ID_FILE_MRU_LAST = 57631;
 inline constexpr int ID_FILE_PAGE_SETUP = 57605;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 inline constexpr int ID_FILE_PRINT = 57607;

@@ -93,7 +93,7 @@ const CTapeFile* DataFileOfLabels(const CTapeFiles& files, const CTapeFile& file
 
 CExtractDlg::CExtractDlg(QWidget* parent, CMessageSink& sink, const CTapeFiles& files, std::int32_t fileNumber,
                          int textCodePage, const std::string& tapePath)
-    : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon | flSWPCopyBits),
+    : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon),
       m_sink(sink),
       m_files(files),
       m_nFileNumber(fileNumber),

@@ -28,7 +28,7 @@ const CDynamicMapEntry kGoToMap[] = {
 
 }  // namespace
 
-CGoToDlg::CGoToDlg(QWidget* parent) : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon | flSWPCopyBits)
+CGoToDlg::CGoToDlg(QWidget* parent) : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon)
 {
     setWindowTitle(QStringLiteral("Go To..."));
     SizeFromTemplate(this, kCx, kCy);

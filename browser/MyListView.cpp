@@ -281,12 +281,12 @@ void CMyListView::OnBlockDetails()
     if (m_nCurChunk < 0)
         return;
     emit BlockDetailsRequested(m_nCurChunk);
-    ShowBlockDetails(m_nCurChunk);
+    ShowBlockDetails();
 }
 
-void CMyListView::ShowBlockDetails(int /*chunk*/)
+void CMyListView::ShowBlockDetails()
 {
-    // The report describes the current row, whose chunk the callers pass.
+    // The report describes the current row.
     if (m_pDoc == nullptr || m_nCurRow < 0)
         return;
     LoadCurrentBlock(m_nCurRow);

@@ -105,7 +105,7 @@ public:
     // The context menu's one item and the double-click: the Block Details
     // report of the current block.
     void OnBlockDetails();
-    void ShowBlockDetails(int chunk);
+    void ShowBlockDetails();
     // The Tape Summary report of the open tape.
     void OnTapeSummary();
     // Extract File: the dialog for the file of the current row, then the extraction.

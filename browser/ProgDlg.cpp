@@ -27,7 +27,7 @@ const CDynamicMapEntry kProgressMap[] = {
 
 }  // namespace
 
-CProgressDlg::CProgressDlg() : cdxCDynamicHelpDialog(kTemplateId, nullptr, fdAll, flSizeIcon | flSWPCopyBits)
+CProgressDlg::CProgressDlg() : cdxCDynamicHelpDialog(kTemplateId, nullptr, fdAll, flSizeIcon)
 {
     setWindowTitle(QStringLiteral("Reading..."));
     setModal(false);

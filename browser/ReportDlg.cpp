@@ -30,7 +30,7 @@ const CDynamicMapEntry kReportMap[] = {
 }  // namespace
 
 CReportDlg::CReportDlg(const CReportTemplate& t, const char* placementName, QWidget* parent)
-    : cdxCDynamicHelpDialog(t.id, parent, fdAll, flSizeIcon | flSWPCopyBits), m_pszPlacement(placementName)
+    : cdxCDynamicHelpDialog(t.id, parent, fdAll, flSizeIcon), m_pszPlacement(placementName)
 {
     setWindowTitle(QString::fromLatin1(t.caption));
     SizeFromTemplate(this, t.cx, t.cy);

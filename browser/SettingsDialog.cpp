@@ -68,7 +68,7 @@ void CUpDownCtrl::Step(int delta)
 }
 
 CSettingsDialog::CSettingsDialog(QWidget* parent)
-    : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon | flSWPCopyBits)
+    : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon)
 {
     setWindowTitle(QStringLiteral("Display Format"));
     SizeFromTemplate(this, kCx, kCy);

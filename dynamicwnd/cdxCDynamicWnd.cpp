@@ -103,58 +103,6 @@ bool cdxCDynamicWnd::UpdSzYControl(QWidget* control, const CDynPos& rule, bool r
     return true;
 }
 
-void cdxCDynamicWnd::AddAllSzControls(std::int8_t x1, std::int8_t y1, std::int8_t x2, std::int8_t y2,
-                                      bool overwrite, bool layout)
-{
-    if (!IsUp())
-        return;
-    bool added = false;
-    for (QWidget* child : ChildWindows(m_pWnd)) {
-        if (!overwrite && m_Map.contains(child))
-            continue;
-        CDynPos rule;
-        rule.initial = CurrentRect(child);
-        rule.x1 = x1;
-        rule.y1 = y1;
-        rule.x2 = x2;
-        rule.y2 = y2;
-        m_Map.insert(child, rule);
-        added = true;
-    }
-    if (added && layout)
-        Layout();
-}
-
-void cdxCDynamicWnd::UpdAllSzXControls(std::int8_t x1, std::int8_t x2, bool layout)
-{
-    if (!IsUp())
-        return;
-    for (QWidget* child : ChildWindows(m_pWnd)) {
-        CDynPos rule;
-        rule.initial = CurrentRect(child);
-        rule.x1 = x1;
-        rule.x2 = x2;
-        UpdSzXControl(child, rule, false);
-    }
-    if (layout)
-        Layout();
-}
-
-void cdxCDynamicWnd::UpdAllSzYControls(std::int8_t y1, std::int8_t y2, bool layout)
-{
-    if (!IsUp())
-        return;
-    for (QWidget* child : ChildWindows(m_pWnd)) {
-        CDynPos rule;
-        rule.initial = CurrentRect(child);
-        rule.y1 = y1;
-        rule.y2 = y2;
-        UpdSzYControl(child, rule, false);
-    }
-    if (layout)
-        Layout();
-}
-
 bool cdxCDynamicWnd::SetXPercent(QWidget* control, std::int8_t x1, std::int8_t x2, bool repaint)
 {
     if (control == nullptr)
@@ -307,9 +255,8 @@ void cdxCDynamicWnd::ApplyMapEntry(const CDynamicMapEntry& entry)
     QWidget* control = GetDlgItem(m_pWnd, entry.id);
     if (control == nullptr) {
         if (!IsCommonButtonId(entry.id))
-            BrevixAfxTraceEx("(DYNAMIC_MAP) WARNING: No control found for HWND = 0x%.8X with id# of 0x%X = %d\n",
-                             static_cast<unsigned>(m_pWnd->winId() & 0xFFFFFFFFu), static_cast<unsigned>(entry.id),
-                             entry.id);
+            BrevixAfxTraceEx("(DYNAMIC_MAP) WARNING: No control found for window 0x%p with id# of 0x%X = %d\n",
+                             static_cast<void*>(m_pWnd.data()), static_cast<unsigned>(entry.id), entry.id);
         return;
     }
     ApplyPercent(control, percent, false);

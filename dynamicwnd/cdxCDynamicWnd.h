@@ -20,7 +20,7 @@ class cdxCSizeIconCtrl;
 class cdxCDynamicWnd {
 public:
     enum Freedom { fdHoriz = 1, fdVert = 2, fdAll = 3 };
-    enum Flags { flSizeIcon = 1, flAntiFlicker = 2, flSWPCopyBits = 4 };
+    enum Flags { flSizeIcon = 1 };
     static constexpr int kSizeIconId = 0xEA20;
 
     cdxCDynamicWnd(int freedom, int flags);
@@ -32,12 +32,6 @@ public:
     virtual bool AddSzControl(QWidget* control, const CDynPos& rule, bool repaint);
     virtual bool UpdSzXControl(QWidget* control, const CDynPos& rule, bool repaint);
     virtual bool UpdSzYControl(QWidget* control, const CDynPos& rule, bool repaint);
-    // A rule for every child window (only those without one unless
-    // overwrite), from its current rectangle.
-    virtual void AddAllSzControls(std::int8_t x1, std::int8_t y1, std::int8_t x2, std::int8_t y2, bool overwrite,
-                                  bool layout);
-    virtual void UpdAllSzXControls(std::int8_t x1, std::int8_t x2, bool layout);
-    virtual void UpdAllSzYControls(std::int8_t y1, std::int8_t y2, bool layout);
     bool SpreadSzXControl(int count, int index, QWidget* control, bool repaint);
     bool SpreadSzXControl(int count, int index, int id, bool repaint);
     bool SpreadSzYControl(int count, int index, QWidget* control, bool repaint);

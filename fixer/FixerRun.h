@@ -9,11 +9,6 @@
 #include "fixer/ChunkIndexTail.h"
 #include "platform/File.h"
 
-// Access rights of the open image, as bit flags: HasWriteAccess() tests for
-// GENERIC_WRITE.
-inline constexpr std::uint32_t GENERIC_READ = 0x80000000u;
-inline constexpr std::uint32_t GENERIC_WRITE = 0x40000000u;
-
 class CFixerRun {
 public:
     CFixerRun() = default;
@@ -37,7 +32,7 @@ public:
 
     platform::File fileHandle;
     platform::File::Stamp walkedStamp;  // the file as the walk began
-    std::uint32_t accessMode = 0;  // GENERIC_READ, or GENERIC_READ | GENERIC_WRITE
+    platform::Access accessMode = platform::Access::Read;  // what the open image was granted
     std::uint32_t lastError = 0;
     bool isFakeTape = false;
 
@@ -54,7 +49,7 @@ public:
 
     CChunkIndexTail chunkIndex;
 
-    [[nodiscard]] bool HasWriteAccess() const { return (accessMode & GENERIC_WRITE) != 0; }
+    [[nodiscard]] bool HasWriteAccess() const { return accessMode == platform::Access::ReadWrite; }
 
     // The exit status is one byte: a count beyond this would wrap to 0 ("all
     // intact") or reach 255, the code of -1 ("error"). 254 means "254 or more".

@@ -172,16 +172,14 @@ bool ProcessTapeFile(CFixerRun& run)
     }
     CloseTapeFile(run);
 
-    run.accessMode = run.readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    if (!run.fileHandle.OpenExclusiveAt(run.currentDirectory, run.currentName,
-                                        run.readOnly ? platform::Access::Read : platform::Access::ReadWrite,
-                                        run.followLink)) {
+    run.accessMode = run.readOnly ? platform::Access::Read : platform::Access::ReadWrite;
+    if (!run.fileHandle.OpenExclusiveAt(run.currentDirectory, run.currentName, run.accessMode, run.followLink)) {
         run.lastError = platform::GetLastError();
         bool opened = false;
         if (!run.readOnly && run.lastError == platform::kErrorAccessDenied) {
             // Write access refused: the file is still checked, and listed
             // rather than repaired when broken.
-            run.accessMode = GENERIC_READ;
+            run.accessMode = platform::Access::Read;
             opened = run.fileHandle.OpenExclusiveAt(run.currentDirectory, run.currentName, platform::Access::Read,
                                                     run.followLink);
         }

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 
 namespace {
 

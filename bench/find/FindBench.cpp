@@ -44,7 +44,7 @@
 #include "tape/OrdavisDoc.h"
 #include "tape/TapeSearch.h"
 #include "tests/builder/TapeBuilder.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 #include "tests/doc/Recorders.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "bench/common/ChildRun.h"
 #include "tape/BlockListing.h"
 #include "tape/OrdavisDoc.h"
-#include "tests/builder/BlockCompressor.h"
+#include "tape/write/BlockCompressor.h"
 #include "tests/builder/TapeBuilder.h"
 
 namespace {
@@ -151,7 +151,7 @@ void BombSection(const std::string& ordavis, const std::string& workDir)
         for (int i = 0; i < copies; ++i)
             out.WriteBlock(zeros);
     });
-    const std::vector<std::uint8_t> stored = tapebuild::Bzip2Compress(zeros);
+    const std::vector<std::uint8_t> stored = tapewrite::Bzip2Compress(zeros);
     (void)WriteImage(plain, tapebuild::Format::Aws, [&](tapebuild::TapeWriter& out) {
         for (int i = 0; i < copies; ++i)
             out.WriteBlock(stored);

@@ -47,7 +47,7 @@
 #include "tape/Extract.h"
 #include "tape/OrdavisDoc.h"
 #include "tape/TapeFiles.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 #include "utility/Decompress.h"
 
 namespace {

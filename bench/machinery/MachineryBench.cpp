@@ -28,7 +28,7 @@
 #include "bench/common/ChildRun.h"
 #include "platform/File.h"
 #include "tape/ChunkWalker.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 
 namespace {
 

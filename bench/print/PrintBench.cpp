@@ -42,7 +42,7 @@
 #include "browser/PdfPrint.h"
 #include "browser/PrintPreviewDlg.h"
 #include "tape/BlockPrintText.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 
 namespace {
 

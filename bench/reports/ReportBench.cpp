@@ -41,7 +41,7 @@
 #include "browser/ModalDialog.h"
 #include "browser/OrdavisApp.h"
 #include "browser/ReportDlg.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 #include "tests/doc/Recorders.h"
 #include "utility/widgets/BackgroundClipboard.h"
 #include "utility/widgets/ReportTextView.h"

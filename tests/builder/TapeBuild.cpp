@@ -1,10 +1,14 @@
 #include <stdexcept>
 
-#include "tests/builder/BlockCompressor.h"
-#include "tests/builder/ChunkEncoder.h"
+#include "tape/write/BlockCompressor.h"
+#include "tape/write/ChunkEncoder.h"
 #include "tests/builder/TapeBuilder.h"
 
 namespace tapebuild {
+
+using tapewrite::BlockCompressor;
+using tapewrite::ChunkEncoder;
+using tapewrite::MemorySink;
 
 namespace {
 
@@ -27,7 +31,7 @@ Image Build(const TapePlan& plan)
     for (const PlanItem& item : plan.Items()) {
         for (std::uint64_t n = 0; n < item.count; ++n) {
             if (image.bytes.size() > kMaxMemoryImage)
-                throw std::invalid_argument("description too big to build in memory; stream it with TapeWriter");
+                throw std::invalid_argument("description too big to build in memory; stream it with WritePlan");
             if (item.kind == PlanItem::Kind::TapeMarks) {
                 encoder.PutTapeMark(sink, &image.chunks, file);
                 ++file;

@@ -1,7 +1,8 @@
 #pragma once
 // The test tape image builder: describe a tape with TapePlan, Build() it into
 // an Image (bytes plus a chunk and block layout), damage it precisely, write
-// it out. TapeWriter streams images too big for memory.
+// it out. WritePlan() streams images too big for memory through the
+// production writer (tape/write/TapeWriter.h).
 //
 //   tapebuild::TapePlan plan(tapebuild::Format::Aws);
 //   plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark()
@@ -16,7 +17,7 @@
 #include "tests/builder/TapeFormat.h"
 #include "tests/builder/TapeImage.h"
 #include "tests/builder/TapePlan.h"
-#include "tests/builder/TapeWriter.h"
+#include "tests/builder/PlanWriter.h"
 
 namespace tapebuild {
 

@@ -1,25 +1,27 @@
 #pragma once
-// The vocabulary of the test tape builder: which image format to write, how a
-// block is stored, and how block and label text is encoded.
+// The vocabulary of the test tape builder: the writer's formats and
+// compression kinds (tape/write/TapeFormat.h), and how generated block and
+// label text is encoded and what a generated block holds.
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <ostream>
-#include <string>
-#include <string_view>
+
+#include "tape/write/TapeFormat.h"
 
 namespace tapebuild {
 
-// Image formats. The first five share the 6-byte AWSTAPE header and differ in
-// the compression their blocks use by default; FakeTape has 12-character
-// headers and stores every block whole and uncompressed.
-enum class Format { Aws, HetZlib, HetBzip2, BtZlib, BtHw, Fkt };
-
-// How one block is stored. Default picks the format's own: none for Aws and
-// Fkt, HET zlib for HetZlib, and so on. Any AWSTAPE-family format accepts any
-// AWSTAPE-family compression per block, because real images mix them.
-enum class Compression { Default, None, HetZlib, HetBzip2, BtZlib, BtHw };
+using tapewrite::Compression;
+using tapewrite::DefaultCompression;
+using tapewrite::FormatExtension;
+using tapewrite::FormatName;
+using tapewrite::Format;
+using tapewrite::HeaderSize;
+using tapewrite::IsFakeTape;
+using tapewrite::IsSoftwareCompressed;
+using tapewrite::kMaxChunkData;
+using tapewrite::ParseFormat;
+using tapewrite::ResolveCompression;
+using tapewrite::CompressionFlags1;
+using tapewrite::CompressionFlags2;
 
 // Encoding of generated text and of label records.
 enum class Charset { Ebcdic, Ascii };
@@ -34,30 +36,12 @@ enum class Charset { Ebcdic, Ascii };
 //  Bytes:   explicit bytes given with the block.
 enum class Fill { Text, Pattern, Zeros, Random, Hole, Bytes };
 
-inline constexpr std::size_t kMaxChunkData = 65535;
-
-[[nodiscard]] constexpr bool IsFakeTape(Format format) { return format == Format::Fkt; }
-[[nodiscard]] constexpr std::size_t HeaderSize(Format format) { return IsFakeTape(format) ? 12 : 6; }
-
-// Compression::Default resolved for a format.
-[[nodiscard]] Compression DefaultCompression(Format format);
-// The compression a block really gets; throws std::invalid_argument when the
-// format cannot hold it (anything but None in FakeTape).
-[[nodiscard]] Compression ResolveCompression(Format format, Compression requested);
-
-// Header flag bits every chunk of a block stored this way carries.
-[[nodiscard]] std::uint8_t CompressionFlags1(Compression compression);
-[[nodiscard]] std::uint8_t CompressionFlags2(Compression compression);
-// True for the two kinds whose stored bytes are a zlib or bzip2 stream.
-[[nodiscard]] bool IsSoftwareCompressed(Compression compression);
-
-// Names used by the tapebuild command: aws, het-zlib, het-bzip2, bt-zlib,
-// bt-hw, fkt.
-[[nodiscard]] std::optional<Format> ParseFormat(std::string_view name);
-[[nodiscard]] std::string_view FormatName(Format format);
-// A format in a test's output (a parameterised test's name): its name above.
-inline void PrintTo(Format format, std::ostream* os) { *os << FormatName(format); }
-// File extension samples of the format usually carry: .aws, .het or .fkt.
-[[nodiscard]] std::string_view FormatExtension(Format format);
-
 }  // namespace tapebuild
+
+namespace tapewrite {
+
+// A format in a test's output (a parameterised test's name): its name. Here,
+// in the format's own namespace, for the test framework to find.
+inline void PrintTo(Format format, std::ostream* os) { *os << FormatName(format); }
+
+}  // namespace tapewrite

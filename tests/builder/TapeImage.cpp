@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/builder/ChunkEncoder.h"
+#include "tape/write/ChunkEncoder.h"
 
 namespace tapebuild {
+
+using tapewrite::EncodeHeader;
 
 namespace {
 

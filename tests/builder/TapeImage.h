@@ -8,24 +8,12 @@
 #include <vector>
 
 #include "tape/XXX.h"
+#include "tape/write/ChunkEncoder.h"
 #include "tests/builder/TapeFormat.h"
 
 namespace tapebuild {
 
-// One chunk as built. `kind` is the EChunkKind the header was written as.
-struct ChunkLayout {
-    std::uint64_t offset = 0;      // of the header's first byte
-    std::uint32_t headerSize = 0;  // 6 or 12
-    std::uint32_t dataLength = 0;  // stored data bytes after the header
-    int kind = ckInvalid;
-    int block = -1;  // index into Image::blocks, -1 for a tapemark
-    int file = 0;    // tapemarks before this chunk (a tapemark keeps the file it closes)
-    std::uint8_t flags1 = 0;
-    std::uint8_t flags2 = 0;
-
-    [[nodiscard]] std::uint64_t DataOffset() const { return offset + headerSize; }
-    [[nodiscard]] std::uint64_t EndOffset() const { return offset + headerSize + dataLength; }
-};
+using tapewrite::ChunkLayout;  // one chunk as built; its block indexes Image::blocks
 
 // One block as built.
 struct BlockLayout {

@@ -1,7 +1,7 @@
 #pragma once
 // A short description of a tape: blocks, tapemarks and standard labels, in
 // tape order. Build() (TapeBuilder.h) turns it into image bytes; WritePlan()
-// (TapeWriter.h) streams it to a file.
+// (PlanWriter.h) streams it to a file.
 //
 //   tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
 //   plan.Vol1("VOL001").Hdr("PAYROLL.MASTER").TapeMark()
@@ -14,21 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tape/write/TapeWriter.h"
 #include "tests/builder/RecordBlocking.h"
 #include "tests/builder/TapeFormat.h"
 
 namespace tapebuild {
 
-struct BlockOptions {
-    Compression compression = Compression::Default;
-    // Most data bytes one chunk of this block may carry; 0 means the plan's.
-    std::size_t maxChunk = 0;
-    // Sets the ignored 0x10 bit of flags byte 1 on every chunk of the block.
-    bool spareFlag = false;
-    // Every chunk of the block carries a previous length one more than the
-    // data length of the chunk before it (a wrong but valid header).
-    bool oddPrevLen = false;
-};
+// How one block is written: compression, chunk size, header variations.
+using tapewrite::BlockOptions;
 
 struct BlockPlan {
     std::size_t size = 0;

@@ -319,8 +319,8 @@ int Run(int argc, char** argv)
             throw UsageError("--stream allows only --append-zeros and --append-bytes");
         if (layout)
             throw UsageError("--stream has no chunk table to print");
-        TapeWriter writer(output, plan.GetFormat(), plan.GetMaxChunk(), plan.GetCharset(), plan.GetZlibLevel());
-        writer.Write(plan);
+        TapeWriter writer(output, plan.GetFormat(), plan.GetMaxChunk(), plan.GetZlibLevel());
+        PlanWriter(writer, plan.GetCharset()).Write(plan);
         // Appends need the real bytes; replay them through a tiny image.
         Image tail;
         for (const Damage& apply : damage)

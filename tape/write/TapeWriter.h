@@ -1,10 +1,11 @@
 #pragma once
-// Streams a tape image straight to a file, for images too big to build in
-// memory: output is buffered, and zero blocks of Fill::Hole are skipped with a
-// seek so the file stays sparse.
+// Writes a tape image to a file, block by block: AWSTAPE, HET, Bus-Tech or
+// FakeTape, each block compressed as asked and split into chunks. Output is
+// buffered, and a block written with WriteHoleBlock() is skipped with a seek
+// so the file stays sparse.
 //
-//   tapebuild::TapeWriter out(path, tapebuild::Format::Aws);
-//   for (...) out.WriteBlock(record);        // 80-byte blocks, ~12 M per GiB
+//   tapewrite::TapeWriter out(path, tapewrite::Format::HetZlib);
+//   for (...) out.WriteBlock(record);
 //   out.WriteTapeMark();
 //   out.Finish();
 
@@ -15,33 +16,41 @@
 #include <string>
 #include <vector>
 
-#include "tests/builder/TapeFormat.h"
-#include "tests/builder/TapePlan.h"
+#include "tape/write/TapeFormat.h"
 
-namespace tapebuild {
+namespace tapewrite {
 
 class BlockCompressor;
 class ChunkEncoder;
 class FileSink;
 
+// How one block is written.
+struct BlockOptions {
+    Compression compression = Compression::Default;
+    // Most data bytes one chunk of this block may carry; 0 means the writer's.
+    std::size_t maxChunk = 0;
+    // Sets the ignored 0x10 bit of flags byte 1 on every chunk of the block.
+    bool spareFlag = false;
+    // Every chunk of the block carries a previous length one more than the
+    // data length of the chunk before it (a wrong but valid header).
+    bool oddPrevLen = false;
+};
+
 class TapeWriter {
 public:
-    // Creates (truncates) the file; throws std::runtime_error.
-    TapeWriter(const std::string& path, Format format, std::size_t maxChunk = kMaxChunkData,
-               Charset charset = Charset::Ebcdic, int zlibLevel = -1);
+    // Creates (truncates) the file; throws std::runtime_error, and
+    // std::invalid_argument for a chunk size outside 1..65535.
+    TapeWriter(const std::string& path, Format format, std::size_t maxChunk = kMaxChunkData, int zlibLevel = -1);
     ~TapeWriter();
     TapeWriter(const TapeWriter&) = delete;
     TapeWriter& operator=(const TapeWriter&) = delete;
 
-    // A block with these logical contents, stored as `compression` asks.
+    // A block with these logical contents, stored as `options.compression`
+    // asks. Throws std::invalid_argument for a block the format cannot hold.
     void WriteBlock(std::span<const std::uint8_t> data, BlockOptions options = {});
-    // A generated block as described; Fill::Hole leaves the data as a hole.
-    void WriteBlock(const BlockPlan& block);
     // An uncompressed block of `size` zero bytes left as a hole.
     void WriteHoleBlock(std::size_t size, BlockOptions options = {});
     void WriteTapeMark();
-    // Every item of the plan, in order.
-    void Write(const TapePlan& plan);
 
     // Flushes, fixes the file's size (a hole at the end still counts) and
     // closes. Called by the destructor when forgotten; throws there never.
@@ -54,12 +63,10 @@ public:
 private:
     Format m_format;
     std::size_t m_maxChunk;
-    Charset m_charset;
     int m_zlibLevel;
     std::unique_ptr<FileSink> m_sink;
     std::unique_ptr<ChunkEncoder> m_encoder;
     std::unique_ptr<BlockCompressor> m_compressor;
-    std::vector<std::uint8_t> m_scratch;
     // The last compressed block: its contents, how and what was stored.
     std::vector<std::uint8_t> m_lastData;
     Compression m_lastCompression = Compression::None;
@@ -67,7 +74,4 @@ private:
     std::uint64_t m_blocks = 0;
 };
 
-// Streams a whole description to `path`; gives the image size.
-std::uint64_t WritePlan(const TapePlan& plan, const std::string& path);
-
-}  // namespace tapebuild
+}  // namespace tapewrite

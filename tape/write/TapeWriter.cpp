@@ -1,17 +1,16 @@
-#include "tests/builder/TapeWriter.h"
+#include "tape/write/TapeWriter.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "tests/builder/BlockCompressor.h"
-#include "tests/builder/BlockContent.h"
-#include "tests/builder/ChunkEncoder.h"
-#include "tests/builder/FileSink.h"
+#include "tape/write/BlockCompressor.h"
+#include "tape/write/ChunkEncoder.h"
+#include "tape/write/FileSink.h"
 
-namespace tapebuild {
+namespace tapewrite {
 
-TapeWriter::TapeWriter(const std::string& path, Format format, std::size_t maxChunk, Charset charset, int zlibLevel)
-    : m_format(format), m_maxChunk(maxChunk), m_charset(charset), m_zlibLevel(zlibLevel),
+TapeWriter::TapeWriter(const std::string& path, Format format, std::size_t maxChunk, int zlibLevel)
+    : m_format(format), m_maxChunk(maxChunk), m_zlibLevel(zlibLevel),
       m_sink(std::make_unique<FileSink>(path)), m_encoder(std::make_unique<ChunkEncoder>(format)),
       m_compressor(std::make_unique<BlockCompressor>())
 {
@@ -61,29 +60,7 @@ void TapeWriter::WriteHoleBlock(std::size_t size, BlockOptions options)
     ++m_blocks;
 }
 
-void TapeWriter::WriteBlock(const BlockPlan& block)
-{
-    if (block.fill == Fill::Hole) {
-        WriteHoleBlock(block.size, block.options);
-        return;
-    }
-    FillBlockData(block, m_blocks, m_charset, m_scratch);
-    WriteBlock(m_scratch, block.options);
-}
-
 void TapeWriter::WriteTapeMark() { m_encoder->PutTapeMark(*m_sink, nullptr, 0); }
-
-void TapeWriter::Write(const TapePlan& plan)
-{
-    for (const PlanItem& item : plan.Items()) {
-        for (std::uint64_t n = 0; n < item.count; ++n) {
-            if (item.kind == PlanItem::Kind::TapeMarks)
-                WriteTapeMark();
-            else
-                WriteBlock(item.block);
-        }
-    }
-}
 
 void TapeWriter::Finish()
 {
@@ -95,12 +72,4 @@ std::uint64_t TapeWriter::BytesWritten() const { return m_sink->Position(); }
 
 std::uint64_t TapeWriter::ChunkCount() const { return m_encoder->ChunkCount(); }
 
-std::uint64_t WritePlan(const TapePlan& plan, const std::string& path)
-{
-    TapeWriter writer(path, plan.GetFormat(), plan.GetMaxChunk(), plan.GetCharset(), plan.GetZlibLevel());
-    writer.Write(plan);
-    writer.Finish();
-    return writer.BytesWritten();
-}
-
-}  // namespace tapebuild
+}  // namespace tapewrite

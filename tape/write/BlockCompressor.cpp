@@ -1,4 +1,4 @@
-#include "tests/builder/BlockCompressor.h"
+#include "tape/write/BlockCompressor.h"
 
 #include <bzlib.h>
 #include <zlib.h>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tapebuild {
+namespace tapewrite {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::vector<std::uint8_t> StoreBlock(std::span<const std::uint8_t> data, Compres
     return BlockCompressor().Store(data, compression, zlibLevel);
 }
 
-}  // namespace tapebuild
+}  // namespace tapewrite

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "tests/builder/TapeFormat.h"
+#include "tape/write/TapeFormat.h"
 
-namespace tapebuild {
+namespace tapewrite {
 
 // Keeps the libraries' work areas from one block to the next: getting them
 // afresh for every block (a few hundred kilobytes for zlib, megabytes for
@@ -45,4 +45,4 @@ private:
 [[nodiscard]] std::vector<std::uint8_t> StoreBlock(std::span<const std::uint8_t> data, Compression compression,
                                                    int zlibLevel);
 
-}  // namespace tapebuild
+}  // namespace tapewrite

@@ -1,4 +1,4 @@
-#include "tests/builder/FileSink.h"
+#include "tape/write/FileSink.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace tapebuild {
+namespace tapewrite {
 
 namespace {
 
@@ -89,4 +89,4 @@ void FileSink::Close()
         Fail("cannot close", m_path);
 }
 
-}  // namespace tapebuild
+}  // namespace tapewrite

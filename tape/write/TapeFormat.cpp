@@ -1,10 +1,10 @@
-#include "tests/builder/TapeFormat.h"
+#include "tape/write/TapeFormat.h"
 
 #include <stdexcept>
 
 #include "tape/AWS.h"
 
-namespace tapebuild {
+namespace tapewrite {
 
 Compression DefaultCompression(Format format)
 {
@@ -90,4 +90,4 @@ std::string_view FormatExtension(Format format)
     return "";
 }
 
-}  // namespace tapebuild
+}  // namespace tapewrite

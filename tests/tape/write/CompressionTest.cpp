@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "tests/builder/BlockCompressor.h"
+#include "tape/write/BlockCompressor.h"
 #include "tests/builder/ParsedChunks.h"
 #include "tests/builder/TapeBuilder.h"
 
 using namespace tapebuild;
+using namespace tapewrite;
 
 namespace {
 

@@ -8,11 +8,26 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/builder/ChunkSink.h"
-#include "tests/builder/TapeFormat.h"
-#include "tests/builder/TapeImage.h"
+#include "tape/XXX.h"
+#include "tape/write/ChunkSink.h"
+#include "tape/write/TapeFormat.h"
 
-namespace tapebuild {
+namespace tapewrite {
+
+// One chunk as written. `kind` is the EChunkKind the header was written as.
+struct ChunkLayout {
+    std::uint64_t offset = 0;      // of the header's first byte
+    std::uint32_t headerSize = 0;  // 6 or 12
+    std::uint32_t dataLength = 0;  // stored data bytes after the header
+    int kind = ckInvalid;
+    int block = -1;  // the caller's block number, -1 for a tapemark
+    int file = 0;    // tapemarks before this chunk (a tapemark keeps the file it closes)
+    std::uint8_t flags1 = 0;
+    std::uint8_t flags2 = 0;
+
+    [[nodiscard]] std::uint64_t DataOffset() const { return offset + headerSize; }
+    [[nodiscard]] std::uint64_t EndOffset() const { return offset + headerSize + dataLength; }
+};
 
 class ChunkEncoder {
 public:
@@ -42,4 +57,4 @@ private:
 void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, std::uint8_t flags1, std::uint8_t flags2,
                   std::uint8_t* out);
 
-}  // namespace tapebuild
+}  // namespace tapewrite

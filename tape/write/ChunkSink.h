@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tapebuild {
+namespace tapewrite {
 
 class ChunkSink {
 public:
@@ -28,4 +28,4 @@ private:
     std::vector<std::uint8_t>& m_out;
 };
 
-}  // namespace tapebuild
+}  // namespace tapewrite

@@ -1,4 +1,4 @@
-#include "tests/builder/ChunkEncoder.h"
+#include "tape/write/ChunkEncoder.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include "tape/AWS.h"
 
-namespace tapebuild {
+namespace tapewrite {
 
 namespace {
 
@@ -117,4 +117,4 @@ void ChunkEncoder::PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout
     }
 }
 
-}  // namespace tapebuild
+}  // namespace tapewrite

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/builder/ChunkSink.h"
+#include "tape/write/ChunkSink.h"
 
-namespace tapebuild {
+namespace tapewrite {
 
 class FileSink final : public ChunkSink {
 public:
@@ -37,4 +37,4 @@ private:
     std::uint64_t m_position = 0;
 };
 
-}  // namespace tapebuild
+}  // namespace tapewrite
