@@ -7,12 +7,6 @@
 #include "platform/OutputFile.h"
 #include "tape/Progress.h"
 
-bool IsExtractTextCodePage(int codePage)
-{
-    return std::find(std::begin(kExtractTextCodePages), std::end(kExtractTextCodePages), codePage) !=
-           std::end(kExtractTextCodePages);
-}
-
 std::optional<std::uint32_t> ParseExtractCount(const std::string& text)
 {
     std::uint32_t value = 0;

@@ -23,10 +23,6 @@ struct CExtractRequest {
     CExtractOptions options;
 };
 
-// The code pages text can be decoded from, in the order they are offered.
-inline constexpr int kExtractTextCodePages[] = {1252, 37, 500, 1047, 924};
-[[nodiscard]] bool IsExtractTextCodePage(int codePage);
-
 // A record length, block size or file number: a decimal number from 1 up.
 [[nodiscard]] std::optional<std::uint32_t> ParseExtractCount(const std::string& text);
 

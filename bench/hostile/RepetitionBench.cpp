@@ -113,11 +113,11 @@ void RepeatedNamesSection(const std::string& ordavis, const std::string& workDir
         (void)WriteImage(same ? repeated : unique, tapebuild::Format::Aws, [&](tapebuild::TapeWriter& out) {
             tapebuild::TapePlan volume(tapebuild::Format::Aws);
             volume.Vol1("VOL001");
-            out.Write(volume);
+            tapebuild::PlanWriter(out).Write(volume);
             for (std::uint64_t i = 0; i < sets; ++i) {
                 tapebuild::TapePlan set(tapebuild::Format::Aws);
                 set.DataSet(same ? std::string("DUP") : "DUP" + std::to_string(i), layout, records);
-                out.Write(set);
+                tapebuild::PlanWriter(out).Write(set);
             }
         });
     }

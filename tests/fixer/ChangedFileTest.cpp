@@ -48,7 +48,7 @@ TEST(ChangedFileTest, AFileWrittenAfterTheWalkIsNotCut)
         CFixerRun run;
         run.currentPath = path;
         ASSERT_TRUE(run.fileHandle.OpenExclusive(path, platform::Access::ReadWrite));
-        run.accessMode = GENERIC_READ | GENERIC_WRITE;
+        run.accessMode = platform::Access::ReadWrite;
         run.walkedStamp = run.fileHandle.ChangeStamp();
         // The rest of the header a writer was still writing.
         const Bytes rest = {0x00, 0x00, 0x00, 0xA0};
