@@ -15,30 +15,37 @@ namespace {
 using EValue = EOptionValue;
 
 const COptionRow kEbcdicOption{"--ebcdic", "", EValue::EbcdicPage, "CP"};
+const COptionRow kJsonOption{"--json"};
+const std::string kJsonHelp =
+    "    --json             the report as JSON for programs (the manual's\n"
+    "                       \"Output for programs\" describes it)\n";
 
 std::vector<CCommandRow> MakeTable()
 {
     std::vector<CCommandRow> rows;
-    rows.push_back({"--summary", {"--summary IMAGE"}, {"IMAGE"}, 0, {},
-                    "  --summary IMAGE      print the Tape Summary of the tape image\n",
+    rows.push_back({"--summary", {"--summary [--json] IMAGE"}, {"IMAGE"}, 0, {kJsonOption},
+                    "  --summary IMAGE      print the Tape Summary of the tape image\n" +
+                        kJsonHelp,
                     {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitInterrupted}, EImageUse::EveryBlock,
                     BuildReportCommand, RunSummaryCommand});
-    rows.push_back({"--list", {"--list IMAGE"}, {"IMAGE"}, 0, {},
+    rows.push_back({"--list", {"--list [--json] IMAGE"}, {"IMAGE"}, 0, {kJsonOption},
                     "  --list IMAGE         print the block list, one line per block or tapemark:\n"
-                    "                       the File, Block and Bytes columns separated by tabs\n",
+                    "                       the File, Block and Bytes columns separated by tabs\n" +
+                        kJsonHelp,
                     {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitInterrupted}, EImageUse::EveryBlock,
                     BuildReportCommand, RunListCommand});
-    rows.push_back({"--details", {"--details ROW IMAGE"}, {"ROW", "IMAGE"}, 0, {},
+    rows.push_back({"--details", {"--details [--json] ROW IMAGE"}, {"ROW", "IMAGE"}, 0, {kJsonOption},
                     "  --details ROW IMAGE  print the Block Details of list row ROW (0 is the\n"
-                    "                       first line of --list)\n",
+                    "                       first line of --list)\n" +
+                        kJsonHelp,
                     {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitInterrupted}, EImageUse::OneRow,
                     BuildRowCommand, RunDetailsCommand});
     rows.push_back({"--find",
-                    {"--find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE"},
+                    {"--find [--hex] [--ignore-case] [--word] [--ebcdic CP] [--json] TEXT IMAGE"},
                     {"TEXT", "IMAGE"},
                     0,
-                    {{"--hex"}, {"--ignore-case"}, {"--word"}, kEbcdicOption},
-                    FindUsageText(),
+                    {{"--hex"}, {"--ignore-case"}, {"--word"}, kEbcdicOption, kJsonOption},
+                    FindUsageText() + kJsonHelp,
                     {kExitOk, kExitNothingFound, kExitBadCommandLine, kExitCannotOpen, kExitInterrupted},
                     EImageUse::EveryBlock,
                     BuildFindCommand,

@@ -15,6 +15,7 @@
 #include "browser/TerminalProgress.h"
 #include "tape/BlockDetails.h"
 #include "tape/BlockListing.h"
+#include "tape/JsonReports.h"
 #include "tape/ListingText.h"
 #include "tape/TapeSummary.h"
 #include "utility/ErrorText.h"
@@ -102,6 +103,7 @@ std::string BuildPlainCommand(const CParsedCommandLine& line, CHeadlessCommand& 
 std::string BuildReportCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
     command.kind = line.row->name == "--summary" ? CHeadlessCommand::EKind::Summary : CHeadlessCommand::EKind::List;
+    command.json = line.Has("--json");
     command.image = line.operands[0];
     return {};
 }
@@ -109,19 +111,30 @@ std::string BuildReportCommand(const CParsedCommandLine& line, CHeadlessCommand&
 std::string BuildRowCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
     command.kind = CHeadlessCommand::EKind::Details;
+    command.json = line.Has("--json");
     command.image = line.operands[1];
     return ParseListRow(std::string(line.row->name), line.operands[0], command.row);
 }
 
-int RunSummaryCommand(const CHeadlessCommand&, CHeadlessRun& run)
+int RunSummaryCommand(const CHeadlessCommand& command, CHeadlessRun& run)
 {
+    if (command.json) {
+        WriteTapeSummaryJson(*run.doc, *run.listing, [&](const std::string& piece) {
+            std::fwrite(piece.data(), 1, piece.size(), run.streams.out);
+        });
+        return kExitOk;
+    }
     WriteTapeSummary(*run.doc, *run.listing, ProgramLocale(), EReportTarget::Terminal,
                      [&](const std::string& piece) { WriteReport(run.streams.out, piece); });
     return kExitOk;
 }
 
-int RunListCommand(const CHeadlessCommand&, CHeadlessRun& run)
+int RunListCommand(const CHeadlessCommand& command, CHeadlessRun& run)
 {
+    if (command.json) {
+        WriteListingJson(*run.doc, *run.listing, run.streams.out);
+        return kExitOk;
+    }
     WriteListingText(*run.listing, ProgramLocale(), run.streams.out);
     return kExitOk;
 }
@@ -134,6 +147,11 @@ int RunDetailsCommand(const CHeadlessCommand& command, CHeadlessRun& run)
         return kExitBadCommandLine;
     }
     const std::uint32_t length = LoadedBlockLength(*run.doc, run.listing->RowChunk(command.row));
+    if (command.json) {
+        const std::string text = BlockDetailsJson(*run.doc, *run.listing, command.row, length);
+        std::fwrite(text.data(), 1, text.size(), run.streams.out);
+        return kExitOk;
+    }
     WriteReport(run.streams.out, BlockDetailsText(*run.doc, *run.listing, command.row, length, ProgramLocale(),
                                                   ProgramLocale(), EReportTarget::Terminal));
     return kExitOk;

@@ -41,6 +41,7 @@ struct CHeadlessCommand {
     CDumpFormat dump;          // --dump
     std::string pdf;           // --print; "-" for standard output
     bool replaceExisting = false;  // --print --force
+    bool json = false;             // --summary, --list, --details, --find: JSON for programs
     std::string error;     // why the command line is bad; empty when it is good
 };
 

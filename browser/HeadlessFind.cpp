@@ -8,6 +8,7 @@
 #include "browser/InterruptCancel.h"
 #include "tape/BlockListing.h"
 #include "tape/FindText.h"
+#include "tape/JsonReports.h"
 #include "tape/TapeSearch.h"
 #include "utility/CodePage.h"
 #include "utility/Utf8ToAnsi.h"
@@ -19,6 +20,7 @@ std::string BuildFindCommand(const CParsedCommandLine& line, CHeadlessCommand& c
     find.hex = line.Has("--hex");
     find.ignoreCase = line.Has("--ignore-case");
     find.wholeWord = line.Has("--word");
+    command.json = line.Has("--json");
     find.ebcdicCodePage = line.Number("--ebcdic");
     find.text = line.operands[0];
     find.image = command.image = line.operands[1];
@@ -35,8 +37,12 @@ int RunFindCommand(const CHeadlessCommand& command, CHeadlessRun& run)
     std::unique_ptr<CTextMatcher> text;
     const CBlockMatcher* matcher = nullptr;
     (void)PrepareFindMatcher(command.find, pattern, text, matcher);
+    if (command.json) {
+        const std::string header = FindJsonHeader(*run.doc, command.find.text);
+        std::fwrite(header.data(), 1, header.size(), run.streams.out);
+    }
     const int status = WriteFindMatches(run.streams.out, *run.doc, *run.listing, *matcher,
-                                        [](std::int32_t) { return !CInterruptCancel::TakeRequest(); });
+                                        [](std::int32_t) { return !CInterruptCancel::TakeRequest(); }, command.json);
     std::fflush(run.streams.out);
     if (status == kExitInterrupted)
         run.Say(std::string("--find: ") + kInterruptedText);
@@ -86,7 +92,7 @@ std::string PrepareFindMatcher(const CFindCommand& command, CBytePattern& patter
 }
 
 int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& listing, const CBlockMatcher& matcher,
-                     const CSearchPoll& poll)
+                     const CSearchPoll& poll, bool json)
 {
     const CLocale& locale = ProgramLocale();
     CTapeSearch search(doc, listing);
@@ -103,6 +109,13 @@ int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& list
         if (end == ESearchEnd::NotFound)
             break;
         found = true;
+        if (json) {
+            line = FindJsonMatch(listing, hit.row, hit.offset);
+            std::fwrite(line.data(), 1, line.size(), out);
+            row = hit.row;
+            pos = hit.offset + 1;
+            continue;
+        }
         line = std::to_string(hit.row);
         line += '\t';
         line += std::to_string(hit.offset);

@@ -39,7 +39,7 @@ int RunFindCommand(const CHeadlessCommand& command, CHeadlessRun& run);
 [[nodiscard]] std::string PrepareFindMatcher(const CFindCommand& command, CBytePattern& pattern,
                                              std::unique_ptr<CTextMatcher>& text, const CBlockMatcher*& matcher);
 
-// Prints every match; gives kExitOk when something was found, else
+// Prints every match, as JSON lines with json; gives kExitOk when something was found, else
 // kExitNothingFound, or kExitInterrupted when poll cancelled the walk.
 [[nodiscard]] int WriteFindMatches(std::FILE* out, COrdavisDoc& doc, const CBlockListing& listing,
-                                   const CBlockMatcher& matcher, const CSearchPoll& poll = {});
+                                   const CBlockMatcher& matcher, const CSearchPoll& poll = {}, bool json = false);

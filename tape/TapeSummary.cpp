@@ -35,7 +35,9 @@ std::string Trim(const std::string& text)
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string CompressionName(const COrdavisDoc& doc)
+}  // namespace
+
+std::string TapeCompressionName(const COrdavisDoc& doc)
 {
     switch ((doc.GetFlags2Seen() & 0xC0) | (doc.GetFlags1Seen() & 0x03)) {
     case 0x00:
@@ -52,6 +54,8 @@ std::string CompressionName(const COrdavisDoc& doc)
         return "mixed";
     }
 }
+
+namespace {
 
 std::string VolumeSerial(const COrdavisDoc& doc) { return Mid(doc.GetVolumeLabel(), 4, 6); }
 
@@ -309,7 +313,7 @@ std::string BuildTapeSummary(const COrdavisDoc& doc, const CBlockListing& listin
                              EReportTarget target, const CSummaryPieceSink* flush)
 {
     const bool damaged = doc.HasErrors();
-    const std::string compression = CompressionName(doc);
+    const std::string compression = TapeCompressionName(doc);
     const std::string formatText = doc.IsFakeTape()      ? std::string("Flex FakeTape")
                                    : compression.empty() ? std::string("uncompressed")
                                                          : compression + " compressed";

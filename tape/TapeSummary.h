@@ -25,6 +25,10 @@ using CSummaryPieceSink = std::function<void(const std::string&)>;
 void WriteTapeSummary(const COrdavisDoc& doc, const CBlockListing& listing, const CLocale& locale,
                       EReportTarget target, const CSummaryPieceSink& put);
 
+// How the tape's blocks are compressed: "" (none), "ZLIB", "BZIP2",
+// "Bus-Tech HW", "Bus-Tech ZLIB" or "mixed".
+[[nodiscard]] std::string TapeCompressionName(const COrdavisDoc& doc);
+
 // The report window's title: " File "NAME.EXT" Summary" or
 // " Volume "SERIAL" Summary", with "             ** DAMAGED! **" after it for
 // a damaged tape.

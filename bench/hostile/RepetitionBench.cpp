@@ -1,7 +1,8 @@
 // Images whose cost comes from repetition, each beside a reference measured
 // in the same run, with the page cache warm:
 //   - 2 million one-block files: the memory of --summary beside --list of
-//     the same image (goal: within 1.5x);
+//     the same image (goal: within 1.5x), and --list --json beside --list
+//     (goal: within 2x of its time);
 //   - a HET image of one spanned record that never ends, its middle segments
 //     repeated: the peak memory of --extract --records and --text (goal:
 //     under 64 MiB; the record is refused at the 16 MiB cap);
@@ -56,8 +57,15 @@ void ManyFilesSection(const std::string& ordavis, const std::string& workDir)
     std::printf("%s one-block files (%s):\n", Grouped(files).c_str(), Bytes(size).c_str());
     std::printf("  --summary: %.3f s, peak %.1f MiB = %.1f bytes per file\n", summary.seconds, MiB(summary.maxRssKiB),
                 static_cast<double>(summary.maxRssKiB) * 1024.0 / static_cast<double>(files));
-    std::printf("  --list:    %.3f s, peak %.1f MiB; memory ratio %.2fx (goal <= 1.5x)\n\n", list.seconds,
+    std::printf("  --list:    %.3f s, peak %.1f MiB; memory ratio %.2fx (goal <= 1.5x)\n", list.seconds,
                 MiB(list.maxRssKiB), static_cast<double>(summary.maxRssKiB) / static_cast<double>(list.maxRssKiB));
+    // The reports for programs beside the reports for people.
+    const CChildMeasure listJson = RunMeasuredBest({ordavis, "--list", "--json", path}, kRuns);
+    const CChildMeasure summaryJson = RunMeasuredBest({ordavis, "--summary", "--json", path}, kRuns);
+    std::printf("  --list --json:    %.3f s, peak %.1f MiB; %.2fx --list's time (goal <= 2x)\n", listJson.seconds,
+                MiB(listJson.maxRssKiB), listJson.seconds / list.seconds);
+    std::printf("  --summary --json: %.3f s, peak %.1f MiB; %.2fx --summary's time\n\n", summaryJson.seconds,
+                MiB(summaryJson.maxRssKiB), summaryJson.seconds / summary.seconds);
     std::filesystem::remove(path);
 }
 

@@ -146,7 +146,7 @@ TEST_F(FindProgramTest, HelpDescribesFind)
 {
     const CProgramOutcome outcome = RunProgram(ORDAVIS64_PATH, {"--help"}, dir.Path(""));
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(outcome.out.find("Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] TEXT IMAGE\n"),
+    EXPECT_NE(outcome.out.find("Ordavis64 --find [--hex] [--ignore-case] [--word] [--ebcdic CP] [--json] TEXT IMAGE\n"),
               std::string::npos);
     // The statuses of grep: 0 found, 1 nothing found, 2 and up trouble.
     EXPECT_NE(outcome.out.find("  0    done (--find: something was found)\n  1    --find found nothing\n"),

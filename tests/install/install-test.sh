@@ -33,7 +33,7 @@ grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/ordavis64.svg" || fail
 
 # The manual pages carry the programs' own usage texts.
 grep -q '^\.TH Ordavis64 1' "$prefix/share/man/man1/Ordavis64.1" || fail "Ordavis64.1 header"
-grep -q 'Ordavis64 \\-\\-summary IMAGE' "$prefix/share/man/man1/Ordavis64.1" || fail "Ordavis64.1 lacks the --help text"
+grep -q 'Ordavis64 \\-\\-summary \[\\-\\-json\] IMAGE' "$prefix/share/man/man1/Ordavis64.1" || fail "Ordavis64.1 lacks the --help text"
 grep -q '/r     read\\-only' "$prefix/share/man/man1/Ordamend64.1" || fail "Ordamend64.1 lacks the usage text"
 if command -v groff > /dev/null; then
   groff -man -Tutf8 "$prefix/share/man/man1/Ordamend64.1" 2>&1 > /dev/null | grep -q . && fail "Ordamend64.1 has roff warnings"
