@@ -5,7 +5,7 @@
 #include <set>
 
 #include "browser/InterruptCancel.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "utility/TerminalText.h"
 
 namespace {

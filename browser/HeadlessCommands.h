@@ -20,8 +20,8 @@
 
 #include "browser/ExtractCommand.h"
 #include "browser/HeadlessFind.h"
-#include "tape/BlockPrintText.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/report/BlockPrintText.h"
+#include "tape/doc/OrdavisDoc.h"
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitCannotOpen = 1;

@@ -3,9 +3,9 @@
 #include <cinttypes>
 #include <memory>
 
-#include "tape/BlockListing.h"
-#include "tape/FindText.h"
-#include "tape/TapeSearch.h"
+#include "tape/report/BlockListing.h"
+#include "tape/find/FindText.h"
+#include "tape/find/TapeSearch.h"
 #include "utility/CodePage.h"
 #include "utility/Utf8ToAnsi.h"
 

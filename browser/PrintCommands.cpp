@@ -6,8 +6,8 @@
 #include <charconv>
 #include <optional>
 
-#include "tape/BlockListing.h"
-#include "tape/ChunkInfo.h"
+#include "tape/report/BlockListing.h"
+#include "tape/format/ChunkInfo.h"
 #include "utility/CodePage.h"
 #include "utility/TerminalText.h"
 

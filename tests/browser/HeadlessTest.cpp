@@ -13,8 +13,8 @@
 #include "browser/TerminalProgress.h"
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
-#include "tape/BlockDetails.h"
-#include "tape/TapeSummary.h"
+#include "tape/report/BlockDetails.h"
+#include "tape/report/TapeSummary.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;
