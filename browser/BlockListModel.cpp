@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "tape/BlockListing.h"
+#include "tape/report/BlockListing.h"
 
 CBlockListModel::CBlockListModel(const CBlockListing& listing, QObject* parent)
     : QAbstractTableModel(parent), m_listing(listing)

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "browser/Latin1Glyphs.h"
-#include "tape/BlockPrintText.h"
-#include "tape/PrintLayout.h"
+#include "tape/report/BlockPrintText.h"
+#include "tape/report/PrintLayout.h"
 
 class QPainter;
 class QPrinter;

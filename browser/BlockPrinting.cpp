@@ -17,7 +17,7 @@
 #include "browser/MyFontDialog.h"
 #include "browser/PdfPrint.h"
 #include "browser/PrintPreviewDlg.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "browser/BlockPagePainter.h"
 #include "browser/PrinterSettings.h"
-#include "tape/BlockPrintText.h"
-#include "tape/PrintLayout.h"
+#include "tape/report/BlockPrintText.h"
+#include "tape/report/PrintLayout.h"
 
 class CBlockListing;
 class COrdavisDoc;

@@ -7,7 +7,7 @@
 #include "browser/CommandTable.h"
 #include "browser/HeadlessCommands.h"
 #include "browser/InterruptCancel.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "utility/TerminalText.h"
 #include "utility/Utf8ToAnsi.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/ExtractRequest.h"
+#include "tape/extract/ExtractRequest.h"
 
 class COrdavisDoc;
 class CProgressFactory;

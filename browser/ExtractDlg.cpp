@@ -23,7 +23,7 @@
 #include "browser/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
-#include "tape/MessageSink.h"
+#include "tape/doc/MessageSink.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/ExtractRequest.h"
+#include "tape/extract/ExtractRequest.h"
 #include "dynamicwnd/cdxCDynamicDialog.h"
 
 class CMessageSink;

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "browser/ExtractDlg.h"
-#include "browser/ExtractRequest.h"
+#include "tape/extract/ExtractRequest.h"
 #include "browser/ModalDialog.h"
 #include "browser/ProgDlg.h"
-#include "tape/BlockListing.h"
-#include "tape/MessageSink.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/report/BlockListing.h"
+#include "tape/doc/MessageSink.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "utility/Locale.h"
 
 namespace {

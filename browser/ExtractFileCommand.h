@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tape/Extract.h"
+#include "tape/extract/Extract.h"
 
 class CBlockListing;
 class CExtractDlg;

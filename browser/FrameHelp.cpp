@@ -14,7 +14,7 @@
 #include "browser/MyListView.h"
 #include "dynamicwnd/HelpTables.h"
 #include "dynamicwnd/WhatsThis.h"
-#include "tape/MessageSink.h"
+#include "tape/doc/MessageSink.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "browser/ExitStatus.h"
-#include "browser/ExtractRequest.h"
+#include "tape/extract/ExtractRequest.h"
 #include "browser/HeadlessFind.h"
-#include "tape/BlockPrintText.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/report/BlockPrintText.h"
+#include "tape/doc/OrdavisDoc.h"
 
 class CBlockListing;
 struct CCommandRow;

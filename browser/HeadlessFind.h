@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/BlockMatcher.h"
-#include "tape/TapeSearch.h"
+#include "tape/find/BlockMatcher.h"
+#include "tape/find/TapeSearch.h"
 
 class CBlockListing;
 class COrdavisDoc;

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "browser/HelpTopics.h"
-#include "tape/MessageSink.h"
+#include "tape/doc/MessageSink.h"
 #include "browser/WindowPlacement.h"
 
 namespace {

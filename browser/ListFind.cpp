@@ -11,9 +11,9 @@
 #include "browser/MyHexEditView.h"
 #include "browser/MyListView.h"
 #include "browser/ProgDlg.h"
-#include "tape/FindText.h"
-#include "tape/OrdavisDoc.h"
-#include "tape/TapeSearch.h"
+#include "tape/find/FindText.h"
+#include "tape/doc/OrdavisDoc.h"
+#include "tape/find/TapeSearch.h"
 
 namespace {
 

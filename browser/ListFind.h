@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tape/BlockMatcher.h"
-#include "tape/Progress.h"
+#include "tape/find/BlockMatcher.h"
+#include "tape/doc/Progress.h"
 
 class CMyHexEditView;
 class CMyListView;

@@ -30,7 +30,7 @@
 #include "browser/ProgDlg.h"
 #include "browser/SilenceableSink.h"
 #include "browser/WindowPlacement.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The document's messages as modal message boxes over the active window.
 
-#include "tape/MessageSink.h"
+#include "tape/doc/MessageSink.h"
 
 class CMessageBoxSink final : public CMessageSink {
 public:

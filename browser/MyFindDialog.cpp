@@ -15,8 +15,8 @@
 #include "browser/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
-#include "tape/FindText.h"
-#include "tape/MessageSink.h"
+#include "tape/find/FindText.h"
+#include "tape/doc/MessageSink.h"
 #include "utility/widgets/FLComboBoxEx.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "browser/CommandIds.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "utility/CodePage.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "browser/MyFontDialog.h"
 #include "browser/MyHexEditView.h"
 #include "browser/SettingsDialog.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 
 void CMyHexEditView::OnDisplayFormat(CMessageSink* rangeMessages)
 {

@@ -34,9 +34,9 @@
 #include "dynamicwnd/DialogTemplate.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Trace.h"
-#include "tape/BlockDetails.h"
-#include "tape/OrdavisDoc.h"
-#include "tape/TapeSummary.h"
+#include "tape/report/BlockDetails.h"
+#include "tape/doc/OrdavisDoc.h"
+#include "tape/report/TapeSummary.h"
 
 CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)
     : QAbstractItemView(parent),

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "tape/BlockListing.h"
+#include "tape/report/BlockListing.h"
 #include "utility/RowGeometry.h"
 
 class CBlockListModel;

@@ -14,7 +14,7 @@
 #include "browser/StoredSettings.h"
 #include "browser/WindowModule.h"
 #include "platform/TemporaryFiles.h"
-#include "tape/ScanAhead.h"
+#include "tape/doc/ScanAhead.h"
 
 namespace {
 

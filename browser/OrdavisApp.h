@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "browser/SilenceableSink.h"
-#include "tape/MessageSink.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/MessageSink.h"
+#include "tape/doc/OrdavisDoc.h"
 
 class CMainFrame;
 class CProgressDlgFactory;
@@ -34,7 +34,7 @@ public:
     // window shows). False when the image cannot be opened: the program then
     // ends without showing the window. show: false keeps the window hidden
     // (tests). ahead, when given, is a scan of the command line's image
-    // started before the window (tape/ScanAhead.h); the open takes it over.
+    // started before the window (tape/doc/ScanAhead.h); the open takes it over.
     [[nodiscard]] bool InitInstance(const std::vector<std::string>& args, bool show = true,
                                     CScanAhead* ahead = nullptr);
     // Writes "Settings"/"DefTextCP"; gives the exit status.
@@ -61,7 +61,7 @@ inline constexpr int kBrowserExitBadCommandLine = 2;
 // named on the command line cannot be opened (the window never shows),
 // kBrowserExitBadCommandLine for more than one argument. ahead, when not
 // null, is a scan of the image in args started before the window
-// (tape/ScanAhead.h); it must outlive the call.
+// (tape/doc/ScanAhead.h); it must outlive the call.
 int RunBrowserWindow(const std::vector<std::string>& args, CMessageSink* sink = nullptr, CScanAhead* ahead = nullptr);
 // The same with its own QApplication over main's arguments; ahead as for
 // RunBrowserWindow.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/BlockPdfWriter.h"
-#include "tape/BlockPrintText.h"
+#include "tape/report/BlockPrintText.h"
 
 class CBlockPagePainter;
 class QPrinter;

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "browser/CommandTable.h"
-#include "tape/BlockListing.h"
-#include "tape/ChunkInfo.h"
+#include "tape/report/BlockListing.h"
+#include "tape/format/ChunkInfo.h"
 #include "utility/CodePage.h"
 #include "utility/TerminalText.h"
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "tape/PrintLayout.h"
+#include "tape/report/PrintLayout.h"
 
 class QSettings;
 

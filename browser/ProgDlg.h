@@ -14,7 +14,7 @@
 #include <string>
 
 #include "dynamicwnd/cdxCDynamicDialog.h"
-#include "tape/Progress.h"
+#include "tape/doc/Progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/MessageSink.h"
+#include "tape/doc/MessageSink.h"
 
 class CSilenceableSink final : public CMessageSink {
 public:

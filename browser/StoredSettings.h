@@ -3,6 +3,6 @@
 // ("Limits/dwMaxBlockSize", "Settings/DefTextCP"); an absent or unreadable
 // value gives the default.
 
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 
 [[nodiscard]] COrdavisSettings ReadStoredSettings();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/TerminalLine.h"
-#include "tape/MessageSink.h"
+#include "tape/doc/MessageSink.h"
 
 class CTerminalMessageSink final : public CMessageSink {
 public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "browser/TerminalLine.h"
-#include "tape/Progress.h"
+#include "tape/doc/Progress.h"
 
 class CTerminalProgressJob final : public CProgressJob {
 public:

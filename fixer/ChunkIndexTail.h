@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tape/ChunkInfo.h"
+#include "tape/format/ChunkInfo.h"
 
 class CChunkIndexTail {
 public:

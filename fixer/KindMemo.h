@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "tape/AWS.h"
-#include "tape/FKT.h"
+#include "tape/format/AWS.h"
+#include "tape/format/FKT.h"
 
 template <class THdr>
 class CKindMemo;

@@ -47,8 +47,8 @@
 #include "browser/MyListView.h"
 #include "browser/OrdavisApp.h"
 #include "browser/StoredSettings.h"
-#include "tape/BlockListing.h"
-#include "tape/ScanAhead.h"
+#include "tape/report/BlockListing.h"
+#include "tape/doc/ScanAhead.h"
 #include "tests/doc/Recorders.h"
 
 namespace {

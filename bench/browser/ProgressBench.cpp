@@ -27,7 +27,7 @@
 #include "browser/MainFrm.h"
 #include "browser/OrdavisApp.h"
 #include "browser/ProgDlg.h"
-#include "tape/ParallelInflate.h"
+#include "tape/doc/ParallelInflate.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/Recorders.h"
 

@@ -27,7 +27,7 @@
 #include "bench/common/BenchImages.h"
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 
 namespace {

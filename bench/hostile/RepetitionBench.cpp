@@ -15,6 +15,8 @@
 // REPETITION_BENCH_FILES, REPETITION_BENCH_SEGMENTS and
 // REPETITION_BENCH_DATASETS change the sizes (default 2000000, 40000, 40000).
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -51,6 +53,9 @@ void ManyFilesSection(const std::string& ordavis, const std::string& workDir)
             out.WriteTapeMark();
         }
     });
+    // The image written out and read once: the first command measured must
+    // not share the disk with the writeback of the image.
+    ::sync();
     (void)RunMeasured({"cat", path});
     const CChildMeasure summary = RunMeasuredBest({ordavis, "--summary", path}, kRuns);
     const CChildMeasure list = RunMeasuredBest({ordavis, "--list", path}, kRuns);

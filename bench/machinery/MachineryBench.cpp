@@ -27,7 +27,7 @@
 #include "bench/common/BenchImages.h"
 #include "bench/common/ChildRun.h"
 #include "platform/File.h"
-#include "tape/ChunkWalker.h"
+#include "tape/format/ChunkWalker.h"
 #include "tests/builder/PlanWriter.h"
 
 namespace {

@@ -41,7 +41,7 @@
 #include "browser/BlockPdfWriter.h"
 #include "browser/PdfPrint.h"
 #include "browser/PrintPreviewDlg.h"
-#include "tape/BlockPrintText.h"
+#include "tape/report/BlockPrintText.h"
 #include "tests/builder/PlanWriter.h"
 
 namespace {

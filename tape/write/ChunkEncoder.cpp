@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tape/AWS.h"
+#include "tape/format/AWS.h"
 
 namespace tapewrite {
 

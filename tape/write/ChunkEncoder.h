@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tape/XXX.h"
+#include "tape/format/ChunkHdr.h"
 #include "tape/write/ChunkSink.h"
 #include "tape/write/TapeFormat.h"
 

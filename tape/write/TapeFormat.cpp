@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tape/AWS.h"
+#include "tape/format/AWS.h"
 
 namespace tapewrite {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tape/AWS.h"
-#include "tape/BlockDetails.h"
-#include "tape/FKT.h"
+#include "tape/format/AWS.h"
+#include "tape/report/BlockDetails.h"
+#include "tape/format/FKT.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

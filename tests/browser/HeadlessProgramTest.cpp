@@ -38,9 +38,9 @@ TEST_F(ProgramTest, HelpListsTheCommandsOnStandardOutput)
 {
     const Outcome outcome = Run({"--help"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(outcome.out.find("Ordavis64 --summary IMAGE\n"), std::string::npos);
-    EXPECT_NE(outcome.out.find("Ordavis64 --list IMAGE\n"), std::string::npos);
-    EXPECT_NE(outcome.out.find("Ordavis64 --details ROW IMAGE\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("Ordavis64 --summary [--json] IMAGE\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("Ordavis64 --list [--json] IMAGE\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("Ordavis64 --details [--json] ROW IMAGE\n"), std::string::npos);
     EXPECT_EQ(outcome.err, "");
 }
 

@@ -18,9 +18,9 @@
 #include "browser/TerminalProgress.h"
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
-#include "tape/BlockDetails.h"
-#include "tape/TapeSearch.h"
-#include "tape/TapeSummary.h"
+#include "tape/report/BlockDetails.h"
+#include "tape/find/TapeSearch.h"
+#include "tape/report/TapeSummary.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/AWS.h"
-#include "tape/BlockDetails.h"
+#include "tape/format/AWS.h"
+#include "tape/report/BlockDetails.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

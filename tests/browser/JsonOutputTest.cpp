@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "browser/HeadlessCommands.h"
-#include "tape/BlockListing.h"
+#include "tape/report/BlockListing.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/BlockListing.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/report/BlockListing.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/DocFixture.h"
 #include "tests/doc/Recorders.h"

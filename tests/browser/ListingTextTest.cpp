@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "tape/ListingText.h"
+#include "tape/report/ListingText.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

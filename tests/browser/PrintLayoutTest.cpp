@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tape/PrintLayout.h"
+#include "tape/report/PrintLayout.h"
 
 namespace {
 

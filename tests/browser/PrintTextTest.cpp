@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tape/BlockPrintText.h"
+#include "tape/report/BlockPrintText.h"
 #include "tests/browser/ListingFixture.h"
 #include "utility/CodePage.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tape/TapeSummary.h"
+#include "tape/report/TapeSummary.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

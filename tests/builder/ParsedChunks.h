@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "tape/AWS.h"
-#include "tape/FKT.h"
+#include "tape/format/AWS.h"
+#include "tape/format/FKT.h"
 
 struct ParsedChunk {
     std::uint64_t offset = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/XXX.h"
+#include "tape/format/ChunkHdr.h"
 #include "tape/write/ChunkEncoder.h"
 #include "tests/builder/TapeFormat.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "browser/ExtractDlg.h"
-#include "tape/TapeFiles.h"
+#include "tape/extract/TapeFiles.h"
 #include "tests/frame/FrameFixture.h"
 
 namespace extractdlgfix {

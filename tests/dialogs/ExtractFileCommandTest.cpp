@@ -15,7 +15,7 @@
 
 #include "browser/CommandIds.h"
 #include "browser/ExtractFileCommand.h"
-#include "tape/BlockListing.h"
+#include "tape/report/BlockListing.h"
 #include "tests/browser/ProgramRun.h"
 #include "tests/dialogs/DialogsFixture.h"
 #include "tests/dialogs/ExtractDialogFixture.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/DocFixture.h"
 

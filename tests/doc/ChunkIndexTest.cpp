@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "tape/AWS.h"
-#include "tape/ChunkIndex.h"
-#include "tape/FKT.h"
+#include "tape/format/AWS.h"
+#include "tape/doc/ChunkIndex.h"
+#include "tape/format/FKT.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tests/common/TempDir.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/Recorders.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/FileStatsTable.h"
+#include "tape/doc/FileStatsTable.h"
 
 namespace {
 

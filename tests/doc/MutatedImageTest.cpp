@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "tape/OrdavisDoc.h"
-#include "tape/TapeLabels.h"
+#include "tape/doc/OrdavisDoc.h"
+#include "tape/doc/TapeLabels.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/DocFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tape/Progress.h"
+#include "tape/doc/Progress.h"
 
 TEST(ProgressState, Percentages)
 {

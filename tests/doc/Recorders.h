@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/MessageSink.h"
-#include "tape/Progress.h"
+#include "tape/doc/MessageSink.h"
+#include "tape/doc/Progress.h"
 
 namespace docfix {
 

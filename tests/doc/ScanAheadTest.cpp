@@ -13,7 +13,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
-#include "tape/ScanAhead.h"
+#include "tape/doc/ScanAhead.h"
 #include "tests/doc/DocFixture.h"
 
 using namespace tapebuild;

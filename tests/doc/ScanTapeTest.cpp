@@ -4,9 +4,9 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
-#include "tape/AWS.h"
-#include "tape/FKT.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/format/AWS.h"
+#include "tape/format/FKT.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/DocFixture.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/OrdavisDoc.h"
-#include "tape/TapeLabels.h"
+#include "tape/doc/OrdavisDoc.h"
+#include "tape/doc/TapeLabels.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/DocFixture.h"
 

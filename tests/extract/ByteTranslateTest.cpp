@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/ByteTranslate.h"
+#include "tape/extract/ByteTranslate.h"
 
 namespace {
 

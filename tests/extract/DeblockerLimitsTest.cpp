@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/Deblocker.h"
+#include "tape/extract/Deblocker.h"
 
 namespace {
 

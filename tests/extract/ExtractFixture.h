@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/Extract.h"
-#include "tape/TapeFiles.h"
+#include "tape/extract/Extract.h"
+#include "tape/extract/TapeFiles.h"
 #include "tests/doc/DocFixture.h"
 
 namespace extractfix {

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "tape/AWS.h"
-#include "tape/BlockListing.h"
-#include "tape/Extract.h"
-#include "tape/TapeFiles.h"
+#include "tape/format/AWS.h"
+#include "tape/report/BlockListing.h"
+#include "tape/extract/Extract.h"
+#include "tape/extract/TapeFiles.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/DocFixture.h"
 #include "tests/extract/ExtractFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tape/BlockMatcher.h"
+#include "tape/find/BlockMatcher.h"
 #include "utility/CodePage.h"
 
 namespace {

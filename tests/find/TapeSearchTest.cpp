@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/ParallelInflate.h"
-#include "tape/TapeSearch.h"
+#include "tape/doc/ParallelInflate.h"
+#include "tape/find/TapeSearch.h"
 #include "tests/browser/ListingFixture.h"
 
 using namespace tapebuild;

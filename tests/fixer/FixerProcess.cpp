@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tape/ChunkWalker.h"
+#include "tape/format/ChunkWalker.h"
 
 namespace fixertest {
 

@@ -17,7 +17,7 @@
 #include "browser/ModalDialog.h"
 #include "browser/MyFindDialog.h"
 #include "browser/WindowPlacement.h"
-#include "tape/TapeSearch.h"
+#include "tape/find/TapeSearch.h"
 #include "tests/frame/FrameFixture.h"
 #include "utility/widgets/FLComboBoxEx.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "browser/CommandIds.h"
-#include "tape/BlockListing.h"
-#include "tape/MessageSink.h"
+#include "tape/report/BlockListing.h"
+#include "tape/doc/MessageSink.h"
 #include "tests/frame/FrameFixture.h"
 
 namespace framefix {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tape/Deblocker.h"
-#include "tape/TextLines.h"
+#include "tape/extract/Deblocker.h"
+#include "tape/extract/TextLines.h"
 
 namespace {
 

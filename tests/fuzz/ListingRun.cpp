@@ -5,10 +5,10 @@
 
 #include <stdexcept>
 
-#include "tape/BlockDetails.h"
-#include "tape/BlockListing.h"
-#include "tape/OrdavisDoc.h"
-#include "tape/TapeSummary.h"
+#include "tape/report/BlockDetails.h"
+#include "tape/report/BlockListing.h"
+#include "tape/doc/OrdavisDoc.h"
+#include "tape/report/TapeSummary.h"
 
 namespace {
 

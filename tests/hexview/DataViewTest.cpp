@@ -16,7 +16,7 @@
 
 #include "browser/CommandIds.h"
 #include "browser/MyHexEditView.h"
-#include "tape/OrdavisDoc.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/doc/Recorders.h"
 

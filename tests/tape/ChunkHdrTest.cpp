@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/AWS.h"
-#include "tape/FKT.h"
+#include "tape/format/AWS.h"
+#include "tape/format/FKT.h"
 
 namespace {
 

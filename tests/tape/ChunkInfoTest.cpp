@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "tape/AWS.h"
-#include "tape/ChunkInfo.h"
-#include "tape/FKT.h"
+#include "tape/format/AWS.h"
+#include "tape/format/ChunkInfo.h"
+#include "tape/format/FKT.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "platform/File.h"
 #include "platform/ScatteredReader.h"
-#include "tape/ChunkWalker.h"
+#include "tape/format/ChunkWalker.h"
 
 namespace {
 
