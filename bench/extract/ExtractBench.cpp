@@ -99,10 +99,10 @@ int main(int argc, char** argv)
 
     (void)RunMeasured(Shell("cat '" + image + "' > '" + out + "'"));  // warm the page cache
     const Best cat = Measure(Shell("cat '" + image + "' > '" + out + "'"), "cat");
-    const Best raw = Measure({ordavis, "--extract", "2", image, "-o", out}, "--extract");
-    const Best text = Measure({ordavis, "--extract", "--text", "2", image, "-o", out}, "--extract --text");
+    const Best raw = Measure({ordavis, "--extract", "--force", "2", image, "-o", out}, "--extract");
+    const Best text = Measure({ordavis, "--extract", "--force", "--text", "2", image, "-o", out}, "--extract --text");
     const std::uint64_t textBytes = std::filesystem::file_size(out);
-    const Best textQuarter = Measure({ordavis, "--extract", "--text", "2", quarter, "-o", out}, "--extract --text");
+    const Best textQuarter = Measure({ordavis, "--extract", "--force", "--text", "2", quarter, "-o", out}, "--extract --text");
     std::printf("                                   wall              cpu\n");
     std::printf("cat IMAGE > FILE:                  %6.3f s          %6.3f s\n", cat.seconds, cat.cpuSeconds);
     std::printf("--extract 2 IMAGE -o FILE:         %6.3f s (%.2fx)  %6.3f s (%.2fx)  goal 1.3x cat, peak %ld KiB\n",

@@ -242,7 +242,7 @@ void RunImage(const std::string& ordavis, const std::string& path, tapebuild::Fo
 
     const std::string out = path + ".out";
     const std::vector<std::string> summary = {ordavis, "--summary", path};
-    const std::vector<std::string> extract = {ordavis, "--extract", "1", path, "-o", out};
+    const std::vector<std::string> extract = {ordavis, "--extract", "--force", "1", path, "-o", out};
     const std::vector<std::string> extractNull = {ordavis, "--extract", "1", path, "-o", "-"};
     const std::vector<std::uint8_t> image = ReadAll(path);
     (void)RunMeasured({"cat", path});

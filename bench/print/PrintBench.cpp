@@ -146,7 +146,7 @@ int main(int argc, char** argv)
 
     const CChildMeasure cat = Best({"/bin/cat", image});
     const CChildMeasure dump = Best({argv[1], "--dump", "0", image});
-    const CChildMeasure print = Best({argv[1], "--print", "0", image, "--pdf", dir + "/block.pdf"});
+    const CChildMeasure print = Best({argv[1], "--print", "--force", "0", image, "--pdf", dir + "/block.pdf"});
     ChildRow("cat IMAGE", cat, cat.seconds);
     ChildRow("Ordavis64 --dump 0 IMAGE", dump, cat.seconds);
     ChildRow("Ordavis64 --print 0 IMAGE --pdf FILE", print, cat.seconds);
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
                 Grouped(kManyBlocks).c_str(), Bytes(het.size).c_str());
     const CChildMeasure details = Best({argv[1], "--details", row, het.path});
     const CChildMeasure dumpRow = Best({argv[1], "--dump", row, het.path});
-    const CChildMeasure printRow = Best({argv[1], "--print", row, het.path, "--pdf", dir + "/row.pdf"});
+    const CChildMeasure printRow = Best({argv[1], "--print", "--force", row, het.path, "--pdf", dir + "/row.pdf"});
     const CChildMeasure summary = Best({argv[1], "--summary", het.path});
     RowAgainst("Ordavis64 --details ROW IMAGE", details, details.seconds, "--details");
     RowAgainst("Ordavis64 --dump ROW IMAGE", dumpRow, details.seconds, "--details");
