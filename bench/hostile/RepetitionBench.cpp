@@ -74,22 +74,6 @@ void ManyFilesSection(const std::string& ordavis, const std::string& workDir)
     std::filesystem::remove(path);
 }
 
-// A variable spanned block: its descriptor word and one segment of the kind
-// (1 first, 3 middle) holding `data` bytes.
-std::vector<std::uint8_t> SpannedBlock(std::uint8_t kind, std::size_t data)
-{
-    const std::size_t segment = data + 4;
-    const std::size_t block = segment + 4;
-    std::vector<std::uint8_t> bytes(block, 0xC1);
-    bytes[0] = static_cast<std::uint8_t>(block >> 8);
-    bytes[1] = static_cast<std::uint8_t>(block);
-    bytes[2] = bytes[3] = 0;
-    bytes[4] = static_cast<std::uint8_t>(segment >> 8);
-    bytes[5] = static_cast<std::uint8_t>(segment);
-    bytes[6] = kind;
-    bytes[7] = 0;
-    return bytes;
-}
 
 void SpannedSection(const std::string& ordavis, const std::string& workDir)
 {
@@ -97,8 +81,8 @@ void SpannedSection(const std::string& ordavis, const std::string& workDir)
     const std::string path = workDir + "/repetition-spanned.het";
     constexpr std::size_t kData = 32752;
     const std::uint64_t size = WriteImage(path, tapebuild::Format::HetZlib, [&](tapebuild::TapeWriter& out) {
-        out.WriteBlock(SpannedBlock(1, kData));
-        const std::vector<std::uint8_t> middle = SpannedBlock(3, kData);
+        out.WriteBlock(tapebuild::SegmentBlock(kData, 1));
+        const std::vector<std::uint8_t> middle = tapebuild::SegmentBlock(kData, 3);
         for (std::uint64_t i = 1; i < segments; ++i)
             out.WriteBlock(middle);
         out.WriteTapeMark();

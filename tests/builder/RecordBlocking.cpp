@@ -136,6 +136,16 @@ void PutDescriptor(std::vector<std::uint8_t>& out, std::size_t length, std::uint
     out.push_back(0);
 }
 
+std::vector<std::uint8_t> SegmentBlock(std::size_t body, std::uint8_t control)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(body + 8);
+    PutDescriptor(bytes, body + 8);
+    PutDescriptor(bytes, body + 4, control);
+    bytes.resize(body + 8, 0xC1);
+    return bytes;
+}
+
 std::vector<std::uint8_t> SpellBlock(std::string_view text)
 {
     std::vector<std::uint8_t> out;

@@ -45,6 +45,10 @@ using DataRecord = std::vector<std::uint8_t>;
 // 3 middle) and a zero byte.
 void PutDescriptor(std::vector<std::uint8_t>& out, std::size_t length, std::uint8_t control = 0);
 
+// A variable block of one segment: `body` bytes of 0xC1 behind a segment
+// descriptor with the control byte (1 first, 3 middle, 2 last).
+[[nodiscard]] std::vector<std::uint8_t> SegmentBlock(std::size_t body, std::uint8_t control);
+
 // Block bytes written as text, descriptor words spelled "<len,ctl>" (e.g.
 // "<9,0>" is 00 09 00 00), every other character standing for itself; for
 // tests that write damaged variable blocks by hand.

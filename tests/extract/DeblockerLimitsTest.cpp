@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "tape/extract/Deblocker.h"
+#include "tests/builder/RecordBlocking.h"
 
 namespace {
+
+using tapebuild::SegmentBlock;
 
 class CountingSink final : public CRecordSink {
 public:
@@ -23,23 +26,6 @@ public:
     std::uint64_t records = 0;
     std::uint64_t bytes = 0;
 };
-
-// A variable block holding one segment of `body` bytes with the given
-// control bits (1 first, 3 middle, 2 last).
-std::vector<std::uint8_t> SegmentBlock(std::size_t body, std::uint8_t control)
-{
-    const std::size_t segment = body + 4;
-    const std::size_t block = segment + 4;
-    std::vector<std::uint8_t> bytes(block, 0xC1);
-    bytes[0] = static_cast<std::uint8_t>(block >> 8);
-    bytes[1] = static_cast<std::uint8_t>(block);
-    bytes[2] = bytes[3] = 0;
-    bytes[4] = static_cast<std::uint8_t>(segment >> 8);
-    bytes[5] = static_cast<std::uint8_t>(segment);
-    bytes[6] = control;
-    bytes[7] = 0;
-    return bytes;
-}
 
 }  // namespace
 
