@@ -6,3 +6,6 @@
 #include <string_view>
 
 [[nodiscard]] std::string AnsiToUtf8(std::string_view ansi);
+
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t code);

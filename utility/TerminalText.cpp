@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "utility/AnsiToUtf8.h"
 #include "utility/CodePage.h"
 
 namespace {
@@ -23,20 +24,6 @@ void AppendStandIn(std::string& out, char32_t c)
     }
     out += '^';
     out += static_cast<char>(c + 0x40);
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // What each Windows-1252 byte becomes on the terminal, made once.
