@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include "browser/ExitStatus.h"
 #include "browser/ExtractCommand.h"
@@ -147,7 +149,6 @@ std::string CheckValue(const CCommandRow& row, const COptionRow& option, const s
         return {};
     }
     case EValue::EbcdicPage:
-    case EValue::TextPage:
     case EValue::OptionalPage: {
         const bool ansi = option.value != EValue::EbcdicPage;
         const std::optional<int> n = ParseInt(value);

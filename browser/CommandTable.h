@@ -22,8 +22,8 @@ enum class EOptionValue {
     None,           // a flag
     Number,         // a decimal number from low to high
     EbcdicPage,     // an EBCDIC code page of the code page list
-    TextPage,       // any code page of the list, Windows-1252 included
-    OptionalPage,   // as TextPage, given only as --name=CP; the flag alone without
+    OptionalPage,   // Windows-1252 or a page of the list, given only as
+                    // --name=CP; the option alone leaves the choice to the command
     Text,           // any text that is not empty
 };
 
