@@ -11,6 +11,7 @@
 #include "browser/HeadlessFind.h"
 #include "browser/PrintCommands.h"
 #include "utility/CodePage.h"
+#include "utility/DecimalNumber.h"
 
 namespace {
 
@@ -113,15 +114,7 @@ const COptionRow* FindOption(const CCommandRow& row, std::string_view name)
     return nullptr;
 }
 
-std::optional<int> ParseInt(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end)
-        return std::nullopt;
-    return value;
-}
+std::optional<int> ParseInt(const std::string& text) { return ParseDecimal<int>(text); }
 
 bool IsOfferedEbcdicPage(int page)
 {

@@ -18,6 +18,7 @@
 #include "tape/report/JsonReports.h"
 #include "tape/report/ListingText.h"
 #include "tape/report/TapeSummary.h"
+#include "utility/DecimalNumber.h"
 #include "utility/ErrorText.h"
 #include "utility/TerminalText.h"
 
@@ -85,12 +86,10 @@ void CHeadlessRun::Say(const std::string& text) const
 
 std::string ParseListRow(const std::string& option, const std::string& text, std::int32_t& row)
 {
-    std::int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 0)
+    const std::optional<std::int32_t> value = ParseDecimal<std::int32_t>(text);
+    if (!value || *value < 0)
         return option + ": ROW must be a row number from 0 up, not \"" + text + "\"";
-    row = value;
+    row = *value;
     return {};
 }
 

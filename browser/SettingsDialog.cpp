@@ -15,6 +15,7 @@
 
 #include "browser/MessageBoxSink.h"
 #include "browser/WindowPlacement.h"
+#include "utility/DecimalNumber.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "utility/StringPrintf.h"
@@ -191,12 +192,12 @@ void CSettingsDialog::Refuse(const std::string& text, QWidget* focus)
 bool CSettingsDialog::ReadUnsigned(QLineEdit* edit, std::uint32_t& value)
 {
     const std::string text = edit->text().trimmed().toStdString();
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+    const std::optional<std::uint32_t> number = ParseDecimal<std::uint32_t>(text);
+    if (!number) {
         Refuse("Please enter a positive integer.", edit);
         return false;
     }
+    value = *number;
     return true;
 }
 

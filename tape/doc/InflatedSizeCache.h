@@ -14,6 +14,10 @@
 class CInflatedSizeCache {
 public:
     static constexpr std::size_t kEntries = 4;
+    // Blocks that inflate to at least this many times their stored size are
+    // remembered, by the document and by each inflating thread; others cost
+    // little more to inflate than to compare.
+    static constexpr std::uint32_t kMinRatio = 8;
 
     // What inflating the stored bytes gave.
     struct CResult {

@@ -633,7 +633,7 @@ COrdavisDoc::CBlockSize COrdavisDoc::GetBlockSize(std::int32_t chunk)
     // Worth keeping where inflating costs much more than comparing the
     // stored bytes: blocks that grow manyfold, and failures, whose cost is
     // unknown.
-    if (!size.ok || size.size / kSizeCacheMinRatio >= block.length)
+    if (!size.ok || size.size / CInflatedSizeCache::kMinRatio >= block.length)
         m_sizeCache.Remember(method, block.bytes, block.length, {size.ok, size.size});
     return size;
 }

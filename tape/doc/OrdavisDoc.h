@@ -299,9 +299,6 @@ private:
     bool m_bWindowAtEnd = false;  // the window's read met the end of the image
     std::string m_strPathName;
     CScanAhead* m_pScanAhead = nullptr;  // not owned
-    // Blocks that inflate to at least this many times their stored size are
-    // remembered; others cost little more to inflate than to compare.
-    static constexpr std::uint32_t kSizeCacheMinRatio = 8;
     CInflatedSizeCache m_sizeCache;
     std::uint64_t m_nInflatedBytes = 0;
     std::uint64_t m_nInflations = 0;

@@ -33,10 +33,6 @@ constexpr std::uint64_t kClockWork = 2048;
 constexpr std::uint64_t kClockWorkPerBlock = 256;
 // Ratio of inflated to stored bytes assumed before any block is inflated.
 constexpr std::uint32_t kFirstRatio = 8;
-// Blocks that inflate to at least this many times their stored size are
-// remembered by each thread, as the document remembers them: a tape that
-// repeats such a block must not cost every thread its inflating.
-constexpr std::uint32_t kSizeCacheMinRatio = 8;
 
 }  // namespace
 
@@ -451,7 +447,9 @@ void CParallelInflate::Inflate(Batch& batch, Worker& worker, std::chrono::steady
             // left to the document rather than held.
             if (batch.outUsed >= kBytesOutputLimit)
                 return;
-        } else if (!e.ok || e.size / kSizeCacheMinRatio >= e.storedLen) {
+        } else if (!e.ok || e.size / CInflatedSizeCache::kMinRatio >= e.storedLen) {
+            // Each thread remembers as the document does: a tape that repeats
+            // such a block must not cost every thread its inflating.
             worker.sizes.Remember(e.method, e.stored, e.storedLen, {e.ok, e.size});
         }
     }

@@ -5,14 +5,13 @@
 #include <memory>
 
 #include "platform/OutputFile.h"
+#include "utility/DecimalNumber.h"
 #include "tape/doc/Progress.h"
 
 std::optional<std::uint32_t> ParseExtractCount(const std::string& text)
 {
-    std::uint32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < 1)
+    const std::optional<std::uint32_t> value = ParseDecimal<std::uint32_t>(text);
+    if (!value || *value < 1)
         return std::nullopt;
     return value;
 }

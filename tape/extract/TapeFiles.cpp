@@ -6,6 +6,7 @@
 #include "tape/doc/TapeLabels.h"
 #include "utility/AnsiToUtf8.h"
 #include "utility/CodePage.h"
+#include "utility/DecimalNumber.h"
 #include "utility/StringPrintf.h"
 
 namespace {
@@ -132,11 +133,10 @@ std::optional<CDataSetChoice> ParseDataSetChoice(const std::string& text)
     const std::size_t hash = text.rfind('#');
     choice.name = text.substr(0, hash);
     if (hash != std::string::npos) {
-        const char* first = text.data() + hash + 1;
-        const char* last = text.data() + text.size();
-        const auto result = std::from_chars(first, last, choice.k);
-        if (first == last || result.ec != std::errc() || result.ptr != last || choice.k < 1)
+        const std::optional<int> k = ParseDecimal<int>(std::string_view(text).substr(hash + 1));
+        if (!k || *k < 1)
             return std::nullopt;
+        choice.k = *k;
     }
     if (Trim(choice.name).empty())
         return std::nullopt;
