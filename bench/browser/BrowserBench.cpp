@@ -41,15 +41,15 @@
 #include "bench/common/BenchImages.h"
 #include "bench/common/ChildRun.h"
 #include "bench/common/CurrentRss.h"
-#include "browser/BlockListModel.h"
-#include "browser/CommandIds.h"
-#include "browser/MainFrm.h"
-#include "browser/MyListView.h"
-#include "browser/OrdavisApp.h"
-#include "browser/StoredSettings.h"
+#include "browser/frame/BlockListModel.h"
+#include "browser/ui/CommandIds.h"
+#include "browser/frame/MainFrm.h"
+#include "browser/frame/MyListView.h"
+#include "browser/frame/OrdavisApp.h"
+#include "browser/settings/StoredSettings.h"
 #include "tape/report/BlockListing.h"
 #include "tape/doc/ScanAhead.h"
-#include "tests/doc/Recorders.h"
+#include "tests/tape/doc/Recorders.h"
 
 namespace {
 

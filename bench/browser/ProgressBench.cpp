@@ -24,12 +24,12 @@
 #include <fstream>
 #include <string>
 
-#include "browser/MainFrm.h"
-#include "browser/OrdavisApp.h"
-#include "browser/ProgDlg.h"
+#include "browser/frame/MainFrm.h"
+#include "browser/frame/OrdavisApp.h"
+#include "browser/dialogs/ProgDlg.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tests/builder/TapeBuilder.h"
-#include "tests/doc/Recorders.h"
+#include "tests/tape/doc/Recorders.h"
 
 namespace {
 

@@ -35,17 +35,17 @@
 #include "bench/common/BenchImages.h"
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
-#include "browser/CommandIds.h"
-#include "browser/ListFind.h"
-#include "browser/MainFrm.h"
-#include "browser/MyListView.h"
-#include "browser/OrdavisApp.h"
+#include "browser/ui/CommandIds.h"
+#include "browser/frame/ListFind.h"
+#include "browser/frame/MainFrm.h"
+#include "browser/frame/MyListView.h"
+#include "browser/frame/OrdavisApp.h"
 #include "tape/report/BlockListing.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/find/TapeSearch.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/builder/PlanWriter.h"
-#include "tests/doc/Recorders.h"
+#include "tests/tape/doc/Recorders.h"
 
 namespace {
 

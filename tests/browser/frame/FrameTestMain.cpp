@@ -1,0 +1,28 @@
+// The widget tests run in one QApplication on the offscreen platform, with
+// the settings store in a directory of their own.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QSettings>
+
+#include <cstdlib>
+
+#include "browser/ui/ModalDialog.h"
+#include "tests/browser/frame/FrameFixture.h"
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    // As the browser sets them, so that tests may read the store and fill it first.
+    QCoreApplication::setOrganizationName("Halvren");
+    QCoreApplication::setApplicationName("Ordavis64");
+    framefix::SettingsDir settingsDir;
+    // A modal dialog (Block Details after a double-click) is answered at once
+    // instead of waiting for a user.
+    SetModalHook([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
