@@ -7,6 +7,7 @@
 #include "browser/cli/CommandTable.h"
 #include "browser/cli/HeadlessCommands.h"
 #include "browser/cli/InterruptCancel.h"
+#include "browser/cli/MembersCommand.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "utility/TerminalText.h"
 #include "utility/Utf8ToAnsi.h"
@@ -63,6 +64,8 @@ std::string BuildExtractCommand(const CParsedCommandLine& line, CHeadlessCommand
     }
     if (line.Has("--output"))
         request.output = line.Value("--output");
+    request.member = line.Value("--member");
+    request.memberFolder = line.Value("--all-members");
 
     CExtractHow how;
     how.mode = line.Has("--records") ? EExtractMode::Records
@@ -101,6 +104,12 @@ std::string BuildExtractCommand(const CParsedCommandLine& line, CHeadlessCommand
         request.fileNumber = static_cast<std::int32_t>(*n);
     }
     command.image = operands.back();
+    if (!request.memberFolder.empty() || !request.member.empty()) {
+        if (how.recordFormat)
+            return "--recfm: a library's members take their record format from the library";
+        if (!request.memberFolder.empty())
+            return {};
+    }
     if (request.choice != CExtractRequest::EChoice::All && request.output.empty())
         return "--extract: missing -o OUT (-o - writes to standard output)";
     return {};
@@ -144,6 +153,8 @@ std::string ExtractUsageText()
 
 int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err, CProgressFactory& progress)
 {
+    if (!request.member.empty() || !request.memberFolder.empty())
+        return RunMemberExtract(doc, request, err, progress);
     CTapeFiles files;
     files.Read(doc);
     CExtractOptions options = request.options;

@@ -30,7 +30,7 @@ struct CCommandRow;
 struct CParsedCommandLine;
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Dump, Print };
+    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Members, Dump, Print };
 
     EKind kind = EKind::None;
     const CCommandRow* commandRow = nullptr;  // its row of the command table
