@@ -1,7 +1,9 @@
 #include "tests/tape/members/UnloadWriter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <stdexcept>
 
 #include "utility/CodePage.h"
 
@@ -10,11 +12,11 @@ namespace unloadtest {
 namespace {
 
 constexpr std::uint16_t kTracksPerCylinder = 15;
-// Extent 0: 6 tracks from cylinder 10 head 3; extent 1: 1000 tracks from cylinder 20.
+// Extent 0: 6 tracks from cylinder 10 head 3; extent 1: 60,000 tracks from cylinder 20.
 struct Extent {
     std::uint16_t cc, hh, tracks;
 };
-constexpr Extent kExtents[] = {{10, 3, 6}, {20, 0, 1000}};
+constexpr Extent kExtents[] = {{10, 3, 6}, {20, 0, 60000}};
 
 void Half(Bytes& out, std::uint32_t v)
 {
@@ -29,6 +31,8 @@ Bytes Count(int track, int r, std::uint8_t keyLength, std::uint16_t dataLength)
 {
     int m = 0;
     while (track >= kExtents[m].tracks) {
+        if (m + 1 == static_cast<int>(std::size(kExtents)))
+            throw std::invalid_argument("the library outgrows its extents");
         track -= kExtents[m].tracks;
         ++m;
     }
