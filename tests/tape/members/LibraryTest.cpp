@@ -9,6 +9,7 @@
 
 #include "tape/members/Library.h"
 #include "tape/members/MemberFiles.h"
+#include "tape/members/MemberReader.h"
 #include "tests/tape/extract/ExtractFixture.h"
 #include "tests/tape/members/UnloadWriter.h"
 
@@ -342,6 +343,60 @@ TEST(MemberFileName, StaysInTheFolder)
         CLibraryMember member;
         member.name = name;
         EXPECT_EQ(MemberFileName(member, ""), expected) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LibraryTest, OneMemberLinesForAViewer)
+{
+    Written w = SampleLibrary(kKinds[1]);  // VB
+    OpenTape(UnloadTape(UnloadRecords(w.library), Format::HetBzip2, 100));
+    std::vector<std::string> lines;
+    const CMemberReadResult read = ReadMemberLines(Doc(), *files.ByNumber(2), "ZZALIAS", 37, false,
+                                                   [&](std::string_view line) {
+                                                       lines.emplace_back(line);
+                                                       return true;
+                                                   },
+                                                   nullptr);
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_EQ(lines[8], "ALPHA line 8*");
+
+    const CMemberReadResult missing = ReadMemberLines(Doc(), *files.ByNumber(2), "NOPE", 37, false,
+                                                      [](std::string_view) { return true; }, nullptr);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.error, "the library has no member NOPE");
+
+}
+
+TEST_F(LibraryTest, CancelLeavesOnlyWholeMembers)
+{
+    Written w = SampleLibrary(kKinds[0]);
+    for (int i = 0; i < 30; ++i) {
+        Member m;
+        m.name = "M" + std::to_string(i);
+        m.blocks.assign(100, Bytes(800, static_cast<std::uint8_t>(0xC1 + i % 9)));  // 3 MB in all
+        w.library.members.push_back(m);
+    }
+    OpenTape(UnloadTape(UnloadRecords(w.library), Format::Aws, 64));
+    // Cancel at the first poll, a megabyte of blocks in.
+    docfix::RecordingProgressFactory factory;
+    factory.log.cancelAtPoll = 1;
+    const std::unique_ptr<CProgressJob> job = factory.Open("members");
+    const CMemberExtractResult cancelled = ExtractAllMembers(Doc(), *files.ByNumber(2), {}, dir.Path("c"), job.get());
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(factory.log.polls, 1);
+    const std::vector<std::string> entries = DirectoryEntries(dir.Path("c"));
+    EXPECT_LT(entries.size(), w.library.members.size());
+    for (const std::string& entry : entries) {
+        const auto m = std::find_if(w.library.members.begin(), w.library.members.end(),
+                                    [&](const Member& x) { return x.name == entry; });
+        ASSERT_NE(m, w.library.members.end()) << entry;
+        EXPECT_EQ(ReadFileText(dir.Path("c/" + entry)), Joined(m->blocks)) << entry;
     }
 }
 
