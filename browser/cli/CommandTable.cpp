@@ -72,8 +72,11 @@ std::vector<CCommandRow> MakeTable()
                      {"--lrecl", "", EValue::Number, "N", 1, INT32_MAX},
                      {"--blksize", "", EValue::Number, "N", 1, INT32_MAX},
                      {"--keep-going"},
-                     {"--force"}},
-                    ExtractUsageText() + MemberExtractUsageText(),
+                     {"--force"},
+                     kJsonOption},
+                    ExtractUsageText() + MemberExtractUsageText() +
+                        "    --json             a JSON line per output written or refused, once all\n"
+                        "                       is done (not with -o -)\n",
                     {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitOutputFailed, kExitInterrupted},
                     EImageUse::Open,
                     BuildExtractCommand,

@@ -5,6 +5,7 @@
 #include "browser/cli/InterruptCancel.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/Progress.h"
+#include "tape/extract/ExtractJson.h"
 #include "tape/members/Library.h"
 #include "tape/members/MemberFiles.h"
 #include "tape/members/MemberListing.h"
@@ -96,7 +97,8 @@ std::string MemberExtractUsageText()
            "                       --text take the record format from the library\n";
 }
 
-int RunMemberExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err, CProgressFactory& progress)
+int RunMemberExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err, CProgressFactory& progress,
+                     std::FILE* json)
 {
     CTapeFiles files;
     files.Read(doc);
@@ -124,6 +126,28 @@ int RunMemberExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE
     if (result.cancelled) {
         Say(err, where + kInterruptedText);
         return kExitInterrupted;
+    }
+    if (json != nullptr) {
+        std::string lines;
+        for (const CMemberOutcome& outcome : result.members) {
+            CExtractReport report;
+            report.output = outcome.path;
+            report.member = outcome.member == kAliasListName ? std::string() : outcome.member;
+            report.written = outcome.written;
+            report.bytes = outcome.bytes;
+            if (const CLibraryMember* member = result.library.ByName(outcome.member); outcome.written && member)
+                report.records = member->records;
+            report.error = outcome.reason;
+            lines += ExtractJsonLine(doc, *file, report);
+        }
+        if (result.members.empty() && !result.error.empty()) {
+            CExtractReport report;
+            report.output = all ? request.memberFolder : request.output;
+            report.member = request.member;
+            report.error = result.error;
+            lines += ExtractJsonLine(doc, *file, report);
+        }
+        std::fwrite(lines.data(), 1, lines.size(), json);
     }
     if (!result.error.empty()) {
         const bool exists = !result.members.empty() && result.members.back().exists;

@@ -26,4 +26,4 @@ int RunMembersCommand(const CHeadlessCommand& command, CHeadlessRun& run);
 // --extract with --member or --all-members: the library in the file request
 // names; gives the exit status.
 [[nodiscard]] int RunMemberExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
-                                   CProgressFactory& progress);
+                                   CProgressFactory& progress, std::FILE* json = nullptr);

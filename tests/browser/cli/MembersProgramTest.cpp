@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "tests/common/ProgramRun.h"
@@ -131,6 +132,52 @@ TEST_F(MembersProgramTest, ExtractsOneByAliasAndAllIntoAFolder)
     EXPECT_FALSE(std::filesystem::exists(dir.Path("lib/LOST")));
 }
 
+std::vector<QJsonObject> JsonLines(const std::string& text)
+{
+    std::vector<QJsonObject> objects;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        objects.push_back(doc.object());
+    }
+    return objects;
+}
+
+TEST_F(MembersProgramTest, ExtractReportsEachOutputAsJson)
+{
+    const CProgramOutcome all = Run({"--extract", "2", path, "--all-members", dir.Path("lib"), "--json"});
+    EXPECT_EQ(all.status, 4);
+    const std::vector<QJsonObject> lines = JsonLines(all.out);
+    ASSERT_EQ(lines.size(), 4u) << all.out;  // JOB, README, LOST, aliases.list
+    std::map<QString, QJsonObject> byMember;
+    for (const QJsonObject& o : lines) {
+        EXPECT_EQ(o["type"].toString(), "extract");
+        EXPECT_EQ(o["version"].toInt(), 1);
+        EXPECT_EQ(o["file"].toInt(), 2);
+        EXPECT_EQ(o["dataSet"].toString(), "MY.LIB");
+        byMember[o["member"].isNull() ? QString("(aliases)") : o["member"].toString()] = o;
+    }
+    EXPECT_TRUE(byMember["JOB"]["written"].toBool());
+    EXPECT_EQ(byMember["JOB"]["bytes"].toInt(), 160);
+    EXPECT_EQ(byMember["JOB"]["records"].toInt(), 2);
+    EXPECT_TRUE(byMember["JOB"]["error"].isNull());
+    EXPECT_FALSE(byMember["LOST"]["written"].toBool());
+    EXPECT_TRUE(byMember["LOST"]["error"].toString().contains("not in the unload"));
+    EXPECT_TRUE(byMember["(aliases)"]["output"].toString().endsWith("aliases.list"));
+
+    const std::string out = dir.Path("file2");
+    const CProgramOutcome whole = Run({"--extract", "2", path, "-o", out, "--json"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::vector<QJsonObject> one = JsonLines(whole.out);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_TRUE(one[0]["member"].isNull());
+    EXPECT_EQ(one[0]["bytes"].toInteger(), static_cast<qint64>(std::filesystem::file_size(out)));
+    EXPECT_EQ(one[0]["output"].toString().toStdString(), out);
+}
+
 TEST_F(MembersProgramTest, BadCommandLines)
 {
     const std::vector<std::vector<std::string>> lines = {
@@ -140,6 +187,7 @@ TEST_F(MembersProgramTest, BadCommandLines)
         {"--extract", "2", path, "--member", "A"},
         {"--members", "x", path},
         {"--members", path},
+        {"--extract", "2", path, "--member", "A", "-o", "-", "--json"},
     };
     for (const auto& args : lines) {
         const CProgramOutcome outcome = Run(args);
