@@ -401,3 +401,26 @@ TEST_F(LibraryTest, CancelLeavesOnlyWholeMembers)
 }
 
 }  // namespace
+
+namespace {
+
+// No labels: the first block's COPYR1 alone says what the file holds.
+TEST_F(LibraryTest, UnlabeledTapeIsKnownByItsFirstBlock)
+{
+    const Written w = SampleLibrary(kKinds[2]);  // U
+    const std::vector<Bytes> records = UnloadRecords(w.library);
+    TapePlan plan(Format::BtZlib);
+    plan.Records({RecordFormat::VBS, 32760, 500}, records).TapeMark().TapeMark();
+    OpenTape(Build(plan));
+    ASSERT_TRUE(IsLibraryUnload(Doc(), *files.ByNumber(1)));
+    const CLibrary library = List(1);
+    ASSERT_TRUE(library.ok) << library.error;
+    EXPECT_TRUE(library.programLibrary);  // RECFM U: a load library as far as COPYR1 tells
+    EXPECT_EQ(library.members.size(), 9u);
+    const CMemberExtractResult result = ExtractAllMembers(Doc(), *files.ByNumber(1), {}, dir.Path("u"), nullptr);
+    ASSERT_TRUE(result.ok) << result.error;
+    for (const Member& m : w.library.members)
+        EXPECT_EQ(ReadFileText(dir.Path("u/" + m.name)), Joined(m.blocks)) << m.name;
+}
+
+}  // namespace
