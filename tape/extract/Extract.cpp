@@ -7,11 +7,11 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/OutputFile.h"
-#include "tape/extract/Deblocker.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
-#include "tape/extract/PlainBlockRun.h"
 #include "tape/doc/Progress.h"
+#include "tape/extract/Deblocker.h"
+#include "tape/extract/PlainBlockRun.h"
 #include "tape/extract/TextLines.h"
 #include "utility/CodePage.h"
 #include "utility/ErrorText.h"

@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "browser/ui/CommandIds.h"
+#include "browser/frame/MainFrm.h"
 #include "browser/help/HelpTopics.h"
 #include "browser/help/HelpViewer.h"
 #include "browser/help/HelpWindowTables.h"
-#include "browser/frame/MainFrm.h"
+#include "browser/ui/CommandIds.h"
 #include "dynamicwnd/HelpTables.h"
 #include "tests/browser/frame/FrameFixture.h"
 
