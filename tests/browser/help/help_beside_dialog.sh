@@ -22,36 +22,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 image=$work/tape.aws
 "$tapebuild" "$image" 'blocks 3x80 text; tm' >/dev/null || fail "tapebuild"
 
-export QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-
-# until_ok SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-until_ok() {
-    deadline=$(($1 * 10))
-    shift
-    tries=0
-    until "$@" >/dev/null 2>&1; do
-        [ $tries -ge $deadline ] && return 1
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-exec 3>&-
-until_ok 30 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-openbox >/dev/null 2>&1 &
-bpid=$!
-until_ok 30 xdotool get_num_desktops || fail "openbox did not start"
+. "$(dirname "$0")/../../common/xsession.sh"
 
 export XDG_CONFIG_HOME="$work/config"
 "$ordavis" "$image" >"$work/ordavis.log" 2>&1 &
 opid=$!
-shown() { found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1); [ -n "$found" ]; }
 active_is() { [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 until_ok 60 shown 'tape.aws - Ordavis64' || fail "the main window did not show"
 main=$found
