@@ -150,13 +150,23 @@ CPrintPreviewDlg::CPrintPreviewDlg(const CBlockPagePainter& painter, const QPrin
 
 std::int64_t CPrintPreviewDlg::CurrentPage() const
 {
-    return m_pPages->PageAt(m_pArea->verticalScrollBar()->value());
+    const QScrollBar* bar = m_pArea->verticalScrollBar();
+    // The last pages cannot scroll to the top of the view: a page asked for
+    // there stays the current one while the view has not moved since.
+    if (m_nAskedPage > 0 && bar->value() == m_nAskedAt)
+        return m_nAskedPage;
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        return m_pPages->PageAt(bar->value() + m_pArea->viewport()->height() - 1);
+    return m_pPages->PageAt(bar->value());
 }
 
 void CPrintPreviewDlg::GoToPage(std::int64_t page)
 {
     page = std::clamp<std::int64_t>(page, 1, std::max<std::int64_t>(1, m_painter.PageCount()));
-    m_pArea->verticalScrollBar()->setValue(m_pPages->PageTop(page) - CPreviewPages::kGap);
+    QScrollBar* bar = m_pArea->verticalScrollBar();
+    bar->setValue(m_pPages->PageTop(page) - CPreviewPages::kGap);
+    m_nAskedPage = page;
+    m_nAskedAt = bar->value();
     UpdatePageBox();
 }
 

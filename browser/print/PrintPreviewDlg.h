@@ -80,4 +80,7 @@ private:
     QSpinBox* m_pPageBox = nullptr;
     QLabel* m_pPageCount = nullptr;
     EFit m_fit = EFit::Width;
+    // The page GoToPage showed last, and the scroll position it left.
+    std::int64_t m_nAskedPage = 0;
+    int m_nAskedAt = -1;
 };
