@@ -34,9 +34,9 @@ struct CIndicator {
 };
 constexpr CIndicator kIndicators[] = {{"CAP", 0xE701}, {"NUM", 0xE702}, {"SCRL", 0xE703}};
 
-// F1 on a highlighted menu item opens the topic of its command, as the
-// status bar names it; the menus close first, so the help window comes up
-// in front and takes the keys.
+// F1 on a highlighted menu item opens the topic of its command; the menus
+// close first, so the help window comes up in front and takes the keys.
+// Shift+F1 there shows the item's What's This? text beside it.
 class CMenuHelpKey final : public QObject {
 public:
     using QObject::QObject;
@@ -44,13 +44,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
-            static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
             return false;
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers();
         auto* menu = qobject_cast<QMenu*>(watched);
-        const QAction* item = menu != nullptr ? menu->activeAction() : nullptr;
+        QAction* item = menu != nullptr ? menu->activeAction() : nullptr;
         int command = item != nullptr ? item->data().toInt() : 0;
         if (command == 0)
+            return false;
+        if (modifiers == Qt::ShiftModifier && !item->whatsThis().isEmpty()) {
+            QWhatsThis::showText(menu->mapToGlobal(menu->actionGeometry(item).center()), item->whatsThis(), menu);
+            return true;
+        }
+        if (modifiers != Qt::NoModifier)
             return false;
         // The recent files share one topic.
         if (command > ID_FILE_MRU_FIRST && command < ID_FILE_MRU_FIRST + CMainFrame::kRecentFileCount)
