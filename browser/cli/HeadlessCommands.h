@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "browser/cli/ExitStatus.h"
-#include "tape/extract/ExtractRequest.h"
 #include "browser/cli/HeadlessFind.h"
-#include "tape/report/BlockPrintText.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/extract/ExtractRequest.h"
+#include "tape/report/BlockPrintText.h"
 
 class CBlockListing;
 struct CCommandRow;

@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
-#include "tape/format/AWS.h"
 #include "tape/doc/MappedBuffer.h"
+#include "tape/format/AWS.h"
 
 // One chunk as the index gives it out: a plain value, no heap.
 struct CChunkEntry {

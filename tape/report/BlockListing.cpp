@@ -6,10 +6,10 @@
 #include <new>
 #include <optional>
 
-#include "tape/format/AWS.h"
-#include "tape/format/FKT.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
+#include "tape/format/AWS.h"
+#include "tape/format/FKT.h"
 #include "utility/StringPrintf.h"
 
 namespace {
