@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kRecognitionSize = 12;
-
 enum class EWalkResult { Intact, Broken, ReadFailed };
 
 // The current length of a header given as raw bytes, the AWSTAPE one inline
@@ -37,23 +35,6 @@ std::uint16_t CurLenOf<CFKTChunkHdr>(const std::uint8_t* raw)
     return CFKTChunkHdr(raw).CurLen();
 }
 
-// Recognition by the first bytes, judged only by the bytes the file has: a
-// file too short to hold one whole header of its format is not a tape image.
-// Both byte tests ask for a previous length of zero, as the first header of a
-// tape image has.
-bool RecogniseTape(const std::uint8_t* first, std::size_t got, bool* isFakeTape)
-{
-    if (got >= 4 && std::memcmp(first, "0000", 4) == 0) {
-        *isFakeTape = true;
-        return got >= CFKTChunkHdr::kSize && CFKTChunkHdr::IsValidRaw(first);
-    }
-    if (got >= 4 && AwsPrevLen(first) == 0) {
-        *isFakeTape = false;
-        return got >= CAWSChunkHdr::kSize && CAWSChunkHdr::KindOf(first) != ckInvalid;
-    }
-    return false;
-}
-
 // Walks the chain from the first byte, one header at a time, keeping in the
 // chunk index what a repair needs. The header class is a template argument so
 // that the work per chunk needs no virtual call.
@@ -61,7 +42,6 @@ template <class THdr>
 EWalkResult WalkChain(CFixerRun& run)
 {
     constexpr std::size_t kHdrSize = THdr::kSize;
-    constexpr bool kIsFakeTape = std::is_same_v<THdr, CFKTChunkHdr>;
     CChunkWalker walker(run.fileHandle, kHdrSize);
     CKindMemo<THdr> kinds;
     std::uint8_t raw[kHdrSize];
@@ -93,7 +73,7 @@ EWalkResult WalkChain(CFixerRun& run)
         const std::uint16_t len = kind == ckTapeMark ? 0 : CurLenOf<THdr>(hdr);
         if (offset + static_cast<std::int64_t>(kHdrSize) + len > fileSize)
             return EWalkResult::Broken;
-        run.chunkIndex.Append(offset, hdr, file, kIsFakeTape, kind);
+        run.chunkIndex.Append<THdr::kClass>(offset, hdr, file, kind);
         if (kind == ckTapeMark)
             ++file;
         else
@@ -150,12 +130,10 @@ bool RepairTapeFile(CFixerRun& run)
     }
 
     // No chunk of the file ends a block: what is left is a lone tapemark.
-    CAWSChunkHdr awsMark;
-    CFKTChunkHdr fktMark;
-    CChunkHdr& mark = run.isFakeTape ? static_cast<CChunkHdr&>(fktMark) : static_cast<CChunkHdr&>(awsMark);
-    mark.BuildHdr(0, 0, FLAGS1_TAPEMARK, 0);
+    const std::unique_ptr<CChunkHdr> mark = MakeChunkHdr(nullptr, *run.format);
+    mark->BuildHdr(0, 0, FLAGS1_TAPEMARK, 0);
     std::size_t written = 0;
-    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(mark.HdrBytes(), mark.HdrSize(), &written) ||
+    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(mark->HdrBytes(), mark->HdrSize(), &written) ||
         !file.SetEndOfFile()) {
         ReportFileError(run, "writing");
         return false;
@@ -190,24 +168,29 @@ bool ProcessTapeFile(CFixerRun& run)
         }
     }
 
-    std::uint8_t first[kRecognitionSize] = {};
-    std::size_t got = 0;
-    if (!run.fileHandle.ReadAt(0, first, sizeof first, &got)) {
+    // Recognition by the first bytes, judged only by the bytes the file
+    // has: a file too short to hold one whole valid header of its format is
+    // not a tape image (tape/format/TapeFormats.h).
+    const CRecognition recognised = RecogniseTapeFormat(run.fileHandle, ERecognitionRule::Check);
+    if (recognised.readError) {
         ReportFileError(run, "reading");
         CloseTapeFile(run);
         return false;
     }
-    bool isFakeTape = false;
-    if (!RecogniseTape(first, got, &isFakeTape)) {
+    if (recognised.format == nullptr) {
         // Left untouched, and open until the next file or the end of the run.
         if (run.verbose)
             ListFile(run, ".. ");
         return true;
     }
-    run.isFakeTape = isFakeTape;
+    run.format = recognised.format;
 
     run.walkedStamp = run.fileHandle.ChangeStamp();
-    const EWalkResult walk = isFakeTape ? WalkChain<CFKTChunkHdr>(run) : WalkChain<CAWSChunkHdr>(run);
+    EWalkResult walk = EWalkResult::Intact;
+    switch (run.format->headerClass) {
+    case EHeaderClass::FakeTape: walk = WalkChain<CFKTChunkHdr>(run); break;
+    case EHeaderClass::Aws: walk = WalkChain<CAWSChunkHdr>(run); break;
+    }
     if (walk == EWalkResult::ReadFailed) {
         ReportFileError(run, "reading");
         CloseTapeFile(run);

@@ -6,24 +6,11 @@
 #include "tape/format/ChunkWalker.h"
 #include "tape/format/FKT.h"
 
-ETapeFormat DetectTapeFormat(platform::File& file)
-{
-    std::uint8_t first[4] = {};
-    std::size_t got = 0;
-    if (!file.ReadAt(0, first, sizeof first, &got))
-        return ETapeFormat::ReadError;
-    if (got == 0)
-        return ETapeFormat::Aws;
-    if (got < sizeof first)
-        return ETapeFormat::Unsupported;
-    if (first[0] == '0' && first[1] == '0' && first[2] == '0')
-        return first[3] == '0' ? ETapeFormat::FakeTape : ETapeFormat::Unsupported;
-    // The first AWSTAPE header has no chunk before it: previous length 0.
-    return AwsPrevLen(first) == 0 ? ETapeFormat::Aws : ETapeFormat::Unsupported;
-}
-
 namespace {
 
+// The walk for one header class: the class is a template argument, so the
+// work per chunk asks no descriptor and makes no virtual call.
+template <EHeaderClass kClass>
 EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listener)
 {
     const std::int64_t fileSize = file.Size();
@@ -31,10 +18,10 @@ EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
         scan.error = platform::GetLastError();
         return EScanEnd::ReadError;
     }
-    const bool isFakeTape = scan.isFakeTape;
-    const std::size_t hdrSize = isFakeTape ? 12 : 6;
+    constexpr const CTapeFormat& kFormat = TapeFormatOf(kClass);
+    constexpr std::size_t hdrSize = kFormat.hdrSize;
     CChunkWalker walker(file, hdrSize);
-    std::uint8_t raw[12] = {};
+    std::uint8_t raw[hdrSize] = {};
     std::int32_t fileNumber = scan.fileStats.Size();
     CFileStats& stats = scan.current;
     // The listener hears of the position only when the percentage changes;
@@ -56,7 +43,7 @@ EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
                 return EScanEnd::Done;
             hdrBytes = raw;
         }
-        if (!isFakeTape) {
+        if constexpr (kFormat.flagBytes) {
             if (read > 4)
                 scan.flags1Seen |= hdrBytes[4];
             if (read > 5)
@@ -67,7 +54,7 @@ EScanEnd WalkChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
         int kind = ckInvalid;
         std::uint16_t len = 0;
         if (read == hdrSize) {
-            if (isFakeTape) {
+            if constexpr (kClass == EHeaderClass::FakeTape) {
                 const CFKTChunkHdr hdr(hdrBytes);
                 kind = hdr.ChunkKind();
                 len = hdr.CurLen();
@@ -132,7 +119,11 @@ EScanEnd ScanChunks(platform::File& file, CTapeScan& scan, CScanListener& listen
     // The index and the statistics say so themselves when refused memory;
     // the walker's buffers and the side lists throw.
     try {
-        return WalkChunks(file, scan, listener);
+        switch (scan.format->headerClass) {
+        case EHeaderClass::FakeTape: return WalkChunks<EHeaderClass::FakeTape>(file, scan, listener);
+        case EHeaderClass::Aws: break;
+        }
+        return WalkChunks<EHeaderClass::Aws>(file, scan, listener);
     } catch (const std::bad_alloc&) {
         return EScanEnd::OutOfMemory;
     }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tape/format/TapeFormats.h"
+
 enum EChunkKind : int {
     ckInvalid = 0,      // the header breaks a rule of its format
     ckBlockBegin = 1,   // first chunk of a block that continues
@@ -49,7 +51,10 @@ public:
     [[nodiscard]] virtual bool IsHetCompressed() const = 0;
     [[nodiscard]] virtual bool IsZlib() const = 0;
     [[nodiscard]] virtual bool IsBzip2() const = 0;
-    [[nodiscard]] virtual bool IsFakeTape() const = 0;
+    // The format whose header class this is.
+    [[nodiscard]] virtual const CTapeFormat& Format() const = 0;
+    // The old two-way question, for the tests that still ask it.
+    [[nodiscard]] bool IsFakeTape() const { return Format().headerClass == EHeaderClass::FakeTape; }
 
     // Read-only view of the header image.
     [[nodiscard]] const std::uint8_t* HdrBytes() const { return const_cast<CChunkHdr*>(this)->HdrBytes(); }

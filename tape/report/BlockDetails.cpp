@@ -14,7 +14,7 @@ std::string HeaderSection(const CChunkHdr& hdr, const CLocale& locale)
     const std::uint8_t* b = hdr.HdrBytes();
     const std::string curLen = locale.FormatNumber(static_cast<std::int32_t>(hdr.CurLen()));
     const std::string prevLen = locale.FormatNumber(static_cast<std::int32_t>(hdr.PrevLen()));
-    if (hdr.IsFakeTape()) {
+    if (hdr.Format().headerClass == EHeaderClass::FakeTape) {
         const std::string prev(reinterpret_cast<const char*>(b), 4);
         const std::string curr(reinterpret_cast<const char*>(b + 4), 4);
         const std::string check(reinterpret_cast<const char*>(b + 8), 4);

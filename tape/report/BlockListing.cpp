@@ -22,10 +22,10 @@ struct HeaderFacts {
     bool compressed = false;
 };
 
-HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
+HeaderFacts ReadFacts(const std::uint8_t* raw, EHeaderClass headerClass)
 {
     HeaderFacts facts;
-    if (isFakeTape) {
+    if (headerClass == EHeaderClass::FakeTape) {
         const CFKTChunkHdr hdr(raw);
         facts.kind = hdr.ChunkKind();
         facts.curLen = hdr.CurLen();
@@ -171,7 +171,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
     }
 
     const CChunkIndex& index = doc.GetChunkIndex();
-    const bool isFakeTape = doc.IsFakeTape();
+    const EHeaderClass headerClass = doc.GetTapeFormat().headerClass;
     CFileStats record;
     if (const std::optional<CFileStats> first = doc.GetFileStats(0))
         record = *first;
@@ -243,7 +243,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
         }
 
         const CChunkEntry entry = index.Get(j);
-        const HeaderFacts facts = ReadFacts(entry.m_raw.data(), isFakeTape);
+        const HeaderFacts facts = ReadFacts(entry.m_raw.data(), headerClass);
         lastWasTapeMark = facts.kind == ckTapeMark;
 
         if (facts.kind == ckTapeMark) {

@@ -24,24 +24,20 @@ void PutHex4(std::uint16_t value, std::uint8_t* out)
 void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, std::uint8_t flags1, std::uint8_t flags2,
                   std::uint8_t* out)
 {
-    if (IsFakeTape(format)) {
+    switch (HeaderClass(format)) {
+    case EHeaderClass::FakeTape:
         PutHex4(prevLen, out);
         PutHex4(curLen, out + 4);
         PutHex4(static_cast<std::uint16_t>(prevLen ^ curLen), out + 8);
         return;
+    case EHeaderClass::Aws: AwsPutHeader(out, curLen, prevLen, flags1, flags2); return;
     }
-    out[0] = static_cast<std::uint8_t>(curLen & 0xFF);
-    out[1] = static_cast<std::uint8_t>(curLen >> 8);
-    out[2] = static_cast<std::uint8_t>(prevLen & 0xFF);
-    out[3] = static_cast<std::uint8_t>(prevLen >> 8);
-    out[4] = flags1;
-    out[5] = flags2;
 }
 
 void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2,
                              bool oddPrevLen)
 {
-    std::uint8_t header[12];
+    std::uint8_t header[kMaxHdrSize];
     const auto prevLen = static_cast<std::uint16_t>(m_prevLen + (oddPrevLen ? 1 : 0));
     EncodeHeader(m_format, curLen, prevLen, flags1, flags2, header);
     sink.Put(header, HeaderSize(m_format));
@@ -57,16 +53,19 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
         throw std::invalid_argument("a block needs at least one byte (a chunk of length 0 is a tapemark)");
     if (maxChunk == 0 || maxChunk > kMaxChunkData)
         throw std::invalid_argument("chunk size must be 1..65535");
-    if (IsFakeTape(m_format)) {
-        if (size > kMaxChunkData)
-            throw std::invalid_argument("a FakeTape block holds at most 65535 bytes, not " + std::to_string(size));
-        if (compression != Compression::None)
-            throw std::invalid_argument("FakeTape images cannot hold compressed blocks");
+    const CTapeFormat& format = FormatDescriptor(m_format);
+    if (format.maxBlockData != 0 && size > format.maxBlockData)
+        throw std::invalid_argument(std::string("a ") + format.shortName + " block holds at most " +
+                                    std::to_string(format.maxBlockData) + " bytes, not " + std::to_string(size));
+    if (!format.compressedBlocks && compression != Compression::None)
+        throw std::invalid_argument(std::string(format.shortName) + " images cannot hold compressed blocks");
+    if (!format.multiChunkBlocks)
         maxChunk = kMaxChunkData;
-    }
+    // Flag bits only where the headers carry flag bytes.
+    const std::uint8_t flagMask = format.flagBytes ? 0xFF : 0;
 
     const std::uint8_t compFlags1 = CompressionFlags1(compression) | (spareFlag ? FLAGS1_SPARE : 0);
-    const std::uint8_t flags2 = CompressionFlags2(compression);
+    const std::uint8_t flags2 = CompressionFlags2(compression) & flagMask;
     const std::size_t chunkCount = (size + maxChunk - 1) / maxChunk;
     std::size_t done = 0;
     for (std::size_t n = 0; n < chunkCount; ++n) {
@@ -80,7 +79,7 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
             flags1 |= FLAGS1_EOB;
 
         const std::uint64_t offset = sink.Position();
-        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, IsFakeTape(m_format) ? 0 : flags2, oddPrevLen);
+        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, flags2, oddPrevLen);
         if (hole)
             sink.PutZeros(len);
         else
@@ -95,8 +94,8 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
             chunk.kind = first && last ? ckWholeBlock : first ? ckBlockBegin : last ? ckBlockEnd : ckBlockMiddle;
             chunk.block = block;
             chunk.file = file;
-            chunk.flags1 = IsFakeTape(m_format) ? 0 : flags1;
-            chunk.flags2 = IsFakeTape(m_format) ? 0 : flags2;
+            chunk.flags1 = flags1 & flagMask;
+            chunk.flags2 = flags2;
             layout->push_back(chunk);
         }
     }
@@ -112,7 +111,7 @@ void ChunkEncoder::PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout
         chunk.headerSize = static_cast<std::uint32_t>(HeaderSize(m_format));
         chunk.kind = ckTapeMark;
         chunk.file = file;
-        chunk.flags1 = IsFakeTape(m_format) ? 0 : FLAGS1_TAPEMARK;
+        chunk.flags1 = FormatDescriptor(m_format).flagBytes ? FLAGS1_TAPEMARK : 0;
         layout->push_back(chunk);
     }
 }

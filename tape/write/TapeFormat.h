@@ -7,11 +7,15 @@
 #include <optional>
 #include <string_view>
 
+#include "tape/format/TapeFormats.h"
+
 namespace tapewrite {
 
-// Image formats. The first five share the 6-byte AWSTAPE header and differ in
-// the compression their blocks use by default; FakeTape has 12-character
-// headers and stores every block whole and uncompressed.
+// Image formats the writer can make. Each is one tape format of
+// tape/format/TapeFormats.h (FormatDescriptor), which says how large its
+// headers are and what its blocks can hold: the first five are AWSTAPE images
+// that differ in the compression their blocks use by default; FakeTape has
+// 12-character headers and stores every block whole and uncompressed.
 enum class Format { Aws, HetZlib, HetBzip2, BtZlib, BtHw, Fkt };
 
 // How one block is stored. Default picks the format's own: none for Aws and
@@ -21,13 +25,21 @@ enum class Compression { Default, None, HetZlib, HetBzip2, BtZlib, BtHw };
 
 inline constexpr std::size_t kMaxChunkData = 65535;
 
-[[nodiscard]] constexpr bool IsFakeTape(Format format) { return format == Format::Fkt; }
-[[nodiscard]] constexpr std::size_t HeaderSize(Format format) { return IsFakeTape(format) ? 12 : 6; }
+// The tape format an image written as `format` is.
+[[nodiscard]] constexpr const CTapeFormat& FormatDescriptor(Format format)
+{
+    return format == Format::Fkt ? kFakeTapeFormat : kAwsTapeFormat;
+}
+[[nodiscard]] constexpr EHeaderClass HeaderClass(Format format) { return FormatDescriptor(format).headerClass; }
+// The old two-way question, for the tests that still ask it.
+[[nodiscard]] constexpr bool IsFakeTape(Format format) { return HeaderClass(format) == EHeaderClass::FakeTape; }
+[[nodiscard]] constexpr std::size_t HeaderSize(Format format) { return FormatDescriptor(format).hdrSize; }
 
 // Compression::Default resolved for a format.
 [[nodiscard]] Compression DefaultCompression(Format format);
 // The compression a block really gets; throws std::invalid_argument when the
-// format cannot hold it (anything but None in FakeTape).
+// format cannot hold it (anything but None where the descriptor says the
+// format holds no compressed blocks).
 [[nodiscard]] Compression ResolveCompression(Format format, Compression requested);
 
 // Header flag bits every chunk of a block stored this way carries.
