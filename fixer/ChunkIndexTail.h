@@ -34,6 +34,15 @@ public:
         m_file = file;
         m_format = &kFormat;
         std::memcpy(m_raw, raw, kFormat.hdrSize);
+        m_end = -1;
+        m_hasEntry = true;
+    }
+    // Records the end of a complete SIMH record or tapemark, whose header
+    // images the walk does not make.
+    void AppendEnd(std::int64_t end, std::int32_t file)
+    {
+        m_end = end;
+        m_file = file;
         m_hasEntry = true;
     }
 
@@ -41,11 +50,15 @@ public:
 
     // The last chunk after which a block is complete; only when not empty.
     [[nodiscard]] CChunkInfo Last() const { return CChunkInfo(m_offset, m_raw, m_file, *m_format); }
+    // Where the image is cut back to: the end of that chunk; only when not
+    // empty.
+    [[nodiscard]] std::int64_t EndOffset() const { return m_end >= 0 ? m_end : Last().EndOffset(); }
 
     void RemoveAll() { m_hasEntry = false; }
 
 private:
     std::int64_t m_offset = 0;
+    std::int64_t m_end = -1;  // set by AppendEnd
     std::int32_t m_file = 0;
     const CTapeFormat* m_format = &kAwsTapeFormat;
     std::uint8_t m_raw[kMaxHdrSize] = {};

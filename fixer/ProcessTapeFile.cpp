@@ -10,6 +10,7 @@
 #include "tape/format/AWS.h"
 #include "tape/format/ChunkWalker.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 #include "utility/ErrorText.h"
 #include "utility/FilePointer.h"
 #include "utility/TerminalText.h"
@@ -81,6 +82,70 @@ EWalkResult WalkChain(CFixerRun& run)
     }
 }
 
+// Walks a SIMH image's chain of lengths: every record's trailing length must
+// equal its leading one. The end-of-medium marker ends the chain (what
+// follows it is no part of the tape); gap and private markers are passed
+// over, and the cut-back point stays at the last whole record or tapemark.
+EWalkResult WalkSimhChain(CFixerRun& run)
+{
+    CChunkWalker walker(run.fileHandle, simh::kWordSize, nullptr);
+    std::int32_t file = 0;
+    const std::int64_t fileSize = run.walkedStamp.size;
+    if (fileSize < 0)
+        return EWalkResult::ReadFailed;
+    auto readWord = [&](std::uint32_t* word) -> int {
+        std::uint8_t raw[simh::kWordSize];
+        const std::uint8_t* bytes = walker.NextBufferedHeader();
+        std::size_t got = simh::kWordSize;
+        if (bytes == nullptr) {
+            if (!walker.ReadHeader(raw, &got))
+                return -1;
+            bytes = raw;
+        }
+        if (got == simh::kWordSize)
+            *word = simh::Word(bytes);
+        return static_cast<int>(got);
+    };
+    for (;;) {
+        run.CountHeader();
+        if (run.progress)
+            WriteSpinner(run.filesSeen, run.headersRead);
+        const std::int64_t offset = walker.Position();
+        std::uint32_t word = 0;
+        const int got = readWord(&word);
+        if (got < 0)
+            return EWalkResult::ReadFailed;
+        if (got == 0)
+            return EWalkResult::Intact;
+        if (got < static_cast<int>(simh::kWordSize))
+            return EWalkResult::Broken;
+        switch (simh::Classify(word)) {
+        case simh::EWord::EndOfMedium: return EWalkResult::Intact;
+        case simh::EWord::Invalid: return EWalkResult::Broken;
+        case simh::EWord::Marker: continue;
+        case simh::EWord::TapeMark:
+            run.chunkIndex.AppendEnd(offset + simh::kWordSize, file);
+            ++file;
+            continue;
+        case simh::EWord::Record:
+        case simh::EWord::BadRecord:
+        case simh::EWord::PrivateRecord: break;
+        }
+        const auto padded = static_cast<std::int64_t>(simh::PaddedLength(simh::RecordLength(word)));
+        const std::int64_t end = offset + simh::kWordSize + padded + simh::kWordSize;
+        if (end > fileSize)
+            return EWalkResult::Broken;
+        walker.Skip(static_cast<std::uint32_t>(padded));
+        std::uint32_t trailer = 0;
+        const int trailerGot = readWord(&trailer);
+        if (trailerGot < 0)
+            return EWalkResult::ReadFailed;
+        if (trailerGot != static_cast<int>(simh::kWordSize) || trailer != word)
+            return EWalkResult::Broken;
+        run.chunkIndex.AppendEnd(end, file);
+    }
+}
+
 }  // namespace
 
 void ListFile(const CFixerRun& run, const char* prefix, const char* note)
@@ -121,7 +186,7 @@ bool RepairTapeFile(CFixerRun& run)
         return false;
     }
     if (!run.chunkIndex.IsEmpty()) {
-        const std::int64_t end = run.chunkIndex.Last().EndOffset();
+        const std::int64_t end = run.chunkIndex.EndOffset();
         if (SetFilePointer64(file, end, 0) != end || !file.SetEndOfFile()) {
             ReportFileError(run, "writing");
             return false;
@@ -130,10 +195,8 @@ bool RepairTapeFile(CFixerRun& run)
     }
 
     // No chunk of the file ends a block: what is left is a lone tapemark.
-    const std::unique_ptr<CChunkHdr> mark = MakeChunkHdr(nullptr, *run.format);
-    mark->BuildHdr(0, 0, FLAGS1_TAPEMARK, 0);
     std::size_t written = 0;
-    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(mark->HdrBytes(), mark->HdrSize(), &written) ||
+    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(run.format->tapeMark, run.format->tapeMarkSize, &written) ||
         !file.SetEndOfFile()) {
         ReportFileError(run, "writing");
         return false;
@@ -189,6 +252,7 @@ bool ProcessTapeFile(CFixerRun& run)
     EWalkResult walk = EWalkResult::Intact;
     switch (run.format->headerClass) {
     case EHeaderClass::FakeTape: walk = WalkChain<CFKTChunkHdr>(run); break;
+    case EHeaderClass::Simh: walk = WalkSimhChain(run); break;
     case EHeaderClass::Aws: walk = WalkChain<CAWSChunkHdr>(run); break;
     }
     if (walk == EWalkResult::ReadFailed) {

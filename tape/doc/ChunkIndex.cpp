@@ -8,6 +8,7 @@
 
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void CChunkIndex::Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* ra
         PutHex4(raw + 4, cur);
         PutHex4(raw + 8, static_cast<unsigned>(prevLen ^ cur));
         return;
+    case EHeaderClass::Simh: simh::PutEntry(raw, cur, StoredFlags(i)); return;
     case EHeaderClass::Aws: {
         const std::uint8_t packed = StoredFlags(i);
         AwsPutHeader(raw, cur, prevLen, AwsUnpackFlags1(packed), AwsUnpackFlags2(packed));
@@ -60,6 +62,7 @@ bool CChunkIndex::IsTapeMarkRaw(const std::uint8_t* raw) const
 {
     switch (m_eClass) {
     case EHeaderClass::FakeTape: return CFKTChunkHdr::KindOf(raw) == ckTapeMark;
+    case EHeaderClass::Simh: return CSimhChunkHdr::KindOf(raw) == ckTapeMark;
     case EHeaderClass::Aws: break;
     }
     return AwsIsTapeMark(raw);
@@ -77,6 +80,10 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
     std::uint8_t packed = 0;
     switch (m_eClass) {
     case EHeaderClass::FakeTape: cur = CFKTChunkHdr(raw).CurLen(); break;
+    case EHeaderClass::Simh:
+        cur = simh::EntryLen(raw);
+        packed = raw[2];
+        break;
     case EHeaderClass::Aws:
         cur = AwsCurLen(raw);
         packed = AwsPackFlags(raw[4], raw[5]);
@@ -92,6 +99,13 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
     std::uint16_t prevLen = m_nLastCurLen;
     if (exact) {
         switch (m_eClass) {
+        case EHeaderClass::Simh: {
+            // No previous length: the chain's own is kept.
+            std::uint8_t rebuilt[kMaxHdrSize];
+            Rebuild(i, prevLen, rebuilt);
+            exact = std::memcmp(rebuilt, raw, hdrSize) == 0;
+            break;
+        }
         case EHeaderClass::FakeTape: {
             prevLen = CFKTChunkHdr(raw).PrevLen();
             std::uint8_t rebuilt[kMaxHdrSize];
@@ -127,7 +141,7 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
         return false;
     }
 
-    m_nNextOffset = offset + static_cast<std::int64_t>(hdrSize) + cur;
+    m_nNextOffset = offset + SpanOf(raw, cur);
     m_nNextFile = file + (IsTapeMarkRaw(raw) ? 1 : 0);
     m_nLastCurLen = cur;
     ++m_nCount;
@@ -156,7 +170,7 @@ void CChunkIndex::PopBack()
     }
     const CChunkEntry last = Get(static_cast<std::int32_t>(m_nCount - 1));
     m_nLastCurLen = StoredCurLen(m_nCount - 1);
-    m_nNextOffset = last.m_nOffset + static_cast<std::int64_t>(HdrSize()) + m_nLastCurLen;
+    m_nNextOffset = last.m_nOffset + SpanOf(last.m_raw.data(), m_nLastCurLen);
     m_nNextFile = last.m_nFile + (IsTapeMarkRaw(last.m_raw.data()) ? 1 : 0);
 }
 
@@ -285,7 +299,7 @@ CChunkEntry CChunkIndex::Get(std::int32_t i) const
             c.entry.m_raw = e.raw;
         } else {
             const std::uint16_t cur = StoredCurLen(at);
-            c.entry.m_nOffset += static_cast<std::int64_t>(HdrSize()) + cur;
+            c.entry.m_nOffset += SpanOf(c.entry.m_raw.data(), cur);
             c.entry.m_nFile += IsTapeMarkRaw(c.entry.m_raw.data()) ? 1 : 0;
             Rebuild(next, PrevLenAt(next, cur, c.nextPrevLen), c.entry.m_raw.data());
         }

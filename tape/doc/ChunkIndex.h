@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tape/format/AWS.h"
+#include "tape/format/SIMH.h"
 #include "tape/format/TapeFormats.h"
 #include "tape/doc/MappedBuffer.h"
 
@@ -192,6 +193,15 @@ private:
         if (at < m_nPrevLens && static_cast<std::size_t>(PrevLenChunks()[at]) == i)
             return PrevLenValues()[at++];
         return prevCur;
+    }
+    // From the offset of a chunk with header image raw and current length
+    // cur to the offset of the next: the header and the data, and for SIMH
+    // the length words and the pad byte the entry's flags say go with it.
+    [[nodiscard]] std::int64_t SpanOf(const std::uint8_t* raw, std::uint16_t cur) const
+    {
+        if (m_eClass == EHeaderClass::Simh)
+            return simh::SpanOf(raw[2], cur);
+        return static_cast<std::int64_t>(m_nHdrSize) + cur;
     }
     // Header image rebuilt from the packed form of chunk i, given the current
     // length of the chunk before it.

@@ -13,6 +13,7 @@
 #include "tape/format/AWS.h"
 #include "tape/format/ChunkWalker.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tape/doc/ScanAhead.h"
 #include "utility/Decompress.h"
@@ -78,6 +79,7 @@ public:
         CChunkHdr* hdr = &m_aws;
         switch (format.headerClass) {
         case EHeaderClass::FakeTape: hdr = &m_fkt; break;
+        case EHeaderClass::Simh: hdr = &m_simh; break;
         case EHeaderClass::Aws: break;
         }
         hdr->LoadHdr(raw);
@@ -87,6 +89,7 @@ public:
 private:
     CAWSChunkHdr m_aws;
     CFKTChunkHdr m_fkt;
+    CSimhChunkHdr m_simh;
 };
 
 }  // namespace
@@ -213,7 +216,8 @@ bool COrdavisDoc::TrimDamagedTail(CFileStats& stats, const std::string& path)
             return true;
         }
         // Part of a block whose end never came.
-        stats.m_nTotalBytes -= static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen();
+        stats.m_nTotalBytes -= static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen() +
+                               static_cast<std::int64_t>(hdr.TrailerSize());
         stats.m_nDataBytes -= hdr.CurLen();
         stats.m_nChunks -= 1;
         m_arrChunks.PopBack();
@@ -404,7 +408,8 @@ const CChunkInfo* COrdavisDoc::GetEndChunk(std::int32_t i)
     const std::uint8_t flags1 = hdr.ChunkKind() == ckWholeBlock
                                     ? hdr.Flags1()
                                     : static_cast<std::uint8_t>((hdr.Flags1() & 0x5F) | 0x20);
-    slot.m_nOffset = last.m_nOffset + static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen();
+    slot.m_nOffset = last.m_nOffset + static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen() +
+                     static_cast<std::int64_t>(hdr.TrailerSize());
     slot.m_nFile = last.m_nFile;
     slot.m_pHdr->BuildHdr(0, hdr.CurLen(), flags1, hdr.Flags2());
     return &slot;

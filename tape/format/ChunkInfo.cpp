@@ -2,12 +2,14 @@
 
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 
 std::unique_ptr<CChunkHdr> MakeChunkHdr(const std::uint8_t* raw, const CTapeFormat& format)
 {
     std::unique_ptr<CChunkHdr> hdr;
     switch (format.headerClass) {
     case EHeaderClass::FakeTape: hdr = std::make_unique<CFKTChunkHdr>(); break;
+    case EHeaderClass::Simh: hdr = std::make_unique<CSimhChunkHdr>(); break;
     case EHeaderClass::Aws: hdr = std::make_unique<CAWSChunkHdr>(); break;
     }
     if (raw != nullptr)
@@ -48,5 +50,6 @@ std::int64_t CChunkInfo::EndOffset() const
 {
     if (!m_pHdr)
         return m_nOffset;
-    return m_nOffset + static_cast<std::int64_t>(m_pHdr->HdrSize()) + m_pHdr->CurLen();
+    return m_nOffset + static_cast<std::int64_t>(m_pHdr->HdrSize()) + m_pHdr->CurLen() +
+           static_cast<std::int64_t>(m_pHdr->TrailerSize());
 }

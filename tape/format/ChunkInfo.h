@@ -36,7 +36,8 @@ public:
 
     // The header's kind, or ckInvalid when the entry has no header.
     [[nodiscard]] int ChunkKind() const { return m_pHdr ? m_pHdr->ChunkKind() : ckInvalid; }
-    // Offset of the first byte after the chunk's announced data.
+    // Offset of the first byte after the chunk's announced data (and its
+    // trailer, where the format has one).
     [[nodiscard]] std::int64_t EndOffset() const;
 
     std::int64_t m_nOffset = 0;

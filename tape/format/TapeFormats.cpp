@@ -4,6 +4,7 @@
 
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 
 bool CImageStart::Read(platform::File& file)
 {
@@ -56,6 +57,37 @@ ELikeness FakeTapeLikeness(const CImageStart& start)
     if (got < CFKTChunkHdr::kSize || !CFKTChunkHdr::IsValidRaw(first))
         return ELikeness::Possible;
     return ELikeness::Likely;
+}
+
+ELikeness SimhLikeness(const CImageStart& start)
+{
+    // Tapemarks and gap markers may come first; a data record whose trailing
+    // length matches decides.
+    constexpr int kMostLeadingWords = 8;
+    std::int64_t at = 0;
+    for (int n = 0; n < kMostLeadingWords; ++n) {
+        std::uint8_t raw[simh::kWordSize];
+        if (!start.ReadAt(at, raw, sizeof raw))
+            return ELikeness::No;
+        const std::uint32_t word = simh::Word(raw);
+        switch (simh::Classify(word)) {
+        case simh::EWord::TapeMark:
+        case simh::EWord::Marker: at += simh::kWordSize; continue;
+        case simh::EWord::EndOfMedium: return ELikeness::Likely;
+        case simh::EWord::Invalid: return ELikeness::No;
+        case simh::EWord::Record:
+        case simh::EWord::BadRecord:
+        case simh::EWord::PrivateRecord: {
+            const std::int64_t trailer =
+                at + simh::kWordSize + static_cast<std::int64_t>(simh::PaddedLength(simh::RecordLength(word)));
+            std::uint8_t copy[simh::kWordSize];
+            if (!start.ReadAt(trailer, copy, sizeof copy))
+                return ELikeness::No;
+            return simh::Word(copy) == word ? ELikeness::Certain : ELikeness::No;
+        }
+        }
+    }
+    return ELikeness::No;
 }
 
 const CTapeFormat* RecogniseTapeFormat(const CImageStart& start, ERecognitionRule rule)

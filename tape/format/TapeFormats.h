@@ -26,6 +26,13 @@
 //     reports the damage it finds later: an empty file is an AWSTAPE image
 //     without chunks, and four bytes whose previous-length field is 0
 //     (AWSTAPE) or that read "0000" (FakeTape) are enough.
+//   - SIMH is recognised by content alone, never by a file's name: its first
+//     record's trailing length equals its leading one (Certain), after at
+//     most a few tapemarks and gap markers; or the file begins with the
+//     end-of-medium marker (Likely). Tapemarks alone are not enough: a file
+//     of zeros is no SIMH image. An image that AWSTAPE finds only likely
+//     (its second header does not chain) but whose first record's lengths
+//     agree is read as SIMH.
 //   - The fixer (ERecognitionRule::Check) touches only a file whose first
 //     header is whole and valid: an empty file, or one too short for a
 //     whole first header, is no tape image and is left as it is.
@@ -64,11 +71,13 @@ private:
 
 [[nodiscard]] ELikeness AwsLikeness(const CImageStart& start);
 [[nodiscard]] ELikeness FakeTapeLikeness(const CImageStart& start);
+[[nodiscard]] ELikeness SimhLikeness(const CImageStart& start);
 
 // Which header class reads a format's chunks: CAWSChunkHdr (tape/format/AWS.h),
-// CFKTChunkHdr (tape/format/FKT.h). A small number, usable as an array index.
-enum class EHeaderClass : std::uint8_t { Aws = 0, FakeTape = 1 };
-inline constexpr std::size_t kHeaderClassCount = 2;
+// CFKTChunkHdr (tape/format/FKT.h), CSimhChunkHdr (tape/format/SIMH.h). A
+// small number, usable as an array index.
+enum class EHeaderClass : std::uint8_t { Aws = 0, FakeTape = 1, Simh = 2 };
+inline constexpr std::size_t kHeaderClassCount = 3;
 
 struct CTapeFormat {
     EHeaderClass headerClass;
@@ -77,7 +86,9 @@ struct CTapeFormat {
     // One word for programs (the JSON reports' "format", refined there by
     // the compression a compressing format's blocks use).
     const char* shortName;
-    // Bytes of one chunk header, before the chunk's data.
+    // Bytes of one chunk header, before the chunk's data. For SIMH, whose
+    // records the index splits into entries, the length word before a
+    // record and the size of an entry's header image (tape/format/SIMH.h).
     std::uint8_t hdrSize;
     // Blocks may be stored compressed (HET zlib or bzip2, Bus-Tech).
     bool compressedBlocks;
@@ -89,22 +100,39 @@ struct CTapeFormat {
     // The most data one block can hold; 0 when the format sets no limit of
     // its own (a block of many chunks).
     std::uint32_t maxBlockData;
+    // A tapemark as the file holds it: what the fixer writes into an image
+    // with no complete block.
+    const std::uint8_t* tapeMark;
+    std::uint8_t tapeMarkSize;
     // How sure the format is that a file is one of its images.
     ELikeness (*likeness)(const CImageStart& start);
 };
 
+inline constexpr std::uint8_t kAwsTapeMark[] = {0x00, 0x00, 0x00, 0x00, 0x40, 0x00};
+inline constexpr std::uint8_t kFakeTapeTapeMark[] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+inline constexpr std::uint8_t kSimhTapeMark[] = {0x00, 0x00, 0x00, 0x00};
+
 inline constexpr CTapeFormat kAwsTapeFormat{EHeaderClass::Aws, "AWS/HET/BusTech", "AWSTAPE", 6, true, true, true, 0,
-                                          AwsLikeness};
+                                          kAwsTapeMark, sizeof kAwsTapeMark, AwsLikeness};
 inline constexpr CTapeFormat kFakeTapeFormat{EHeaderClass::FakeTape, "Flex FakeTape", "FakeTape", 12, false, false, false,
-                                             65535, FakeTapeLikeness};
+                                             65535, kFakeTapeTapeMark, sizeof kFakeTapeTapeMark, FakeTapeLikeness};
+// SIMH magtape (.tap): a record is one block (in the index one or more
+// entries), of up to 268,435,455 bytes (a 28-bit length).
+inline constexpr CTapeFormat kSimhTapeFormat{EHeaderClass::Simh, "SIMH", "SIMH", 4, false, false, false, 0x0FFFFFFF,
+                                             kSimhTapeMark, sizeof kSimhTapeMark, SimhLikeness};
 
 // Every format, in the order recognition prefers them on a tie.
-inline constexpr const CTapeFormat* kTapeFormats[] = {&kAwsTapeFormat, &kFakeTapeFormat};
+inline constexpr const CTapeFormat* kTapeFormats[] = {&kAwsTapeFormat, &kFakeTapeFormat, &kSimhTapeFormat};
 
 // The descriptor of a header class.
 [[nodiscard]] constexpr const CTapeFormat& TapeFormatOf(EHeaderClass headerClass)
 {
-    return headerClass == EHeaderClass::FakeTape ? kFakeTapeFormat : kAwsTapeFormat;
+    switch (headerClass) {
+    case EHeaderClass::FakeTape: return kFakeTapeFormat;
+    case EHeaderClass::Simh: return kSimhTapeFormat;
+    case EHeaderClass::Aws: break;
+    }
+    return kAwsTapeFormat;
 }
 // The old two-way choice, for callers that still name a format by it.
 [[nodiscard]] constexpr const CTapeFormat& TapeFormatOf(bool isFakeTape)

@@ -8,6 +8,7 @@
 
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
 #include "utility/StringPrintf.h"
@@ -29,6 +30,9 @@ HeaderFacts ReadFacts(const std::uint8_t* raw, EHeaderClass headerClass)
         const CFKTChunkHdr hdr(raw);
         facts.kind = hdr.ChunkKind();
         facts.curLen = hdr.CurLen();
+    } else if (headerClass == EHeaderClass::Simh) {
+        facts.kind = CSimhChunkHdr::KindOf(raw);
+        facts.curLen = simh::EntryLen(raw);
     } else {
         // Straight from the bytes: this runs once per chunk of the tape.
         facts.curLen = AwsCurLen(raw);

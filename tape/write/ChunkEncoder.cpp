@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tape/format/AWS.h"
+#include "tape/format/SIMH.h"
 
 namespace tapewrite {
 
@@ -30,6 +31,7 @@ void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, st
         PutHex4(curLen, out + 4);
         PutHex4(static_cast<std::uint16_t>(prevLen ^ curLen), out + 8);
         return;
+    case EHeaderClass::Simh: simh::PutWord(out, curLen); return;
     case EHeaderClass::Aws: AwsPutHeader(out, curLen, prevLen, flags1, flags2); return;
     }
 }
@@ -47,7 +49,8 @@ void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t
 
 void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::size_t size, bool hole,
                             Compression compression, std::size_t maxChunk, bool spareFlag,
-                            std::vector<ChunkLayout>* layout, int block, int file, bool oddPrevLen)
+                            std::vector<ChunkLayout>* layout, int block, int file, bool oddPrevLen,
+                            std::uint8_t recordClass)
 {
     if (size == 0)
         throw std::invalid_argument("a block needs at least one byte (a chunk of length 0 is a tapemark)");
@@ -61,6 +64,41 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
         throw std::invalid_argument(std::string(format.shortName) + " images cannot hold compressed blocks");
     if (!format.multiChunkBlocks)
         maxChunk = kMaxChunkData;
+    if (format.headerClass == EHeaderClass::Simh) {
+        // One record: its length word (with its class), the data padded to
+        // an even length, and the word again.
+        if (recordClass >= 0xE)
+            throw std::invalid_argument("SIMH record classes are 0..13 (14 and 15 are single-word markers)");
+        const std::uint32_t word = static_cast<std::uint32_t>(size) | (static_cast<std::uint32_t>(recordClass) << 28);
+        std::uint8_t raw[simh::kWordSize];
+        simh::PutWord(raw, word);
+        const std::uint64_t offset = sink.Position();
+        sink.Put(raw, sizeof raw);
+        if (hole)
+            sink.PutZeros(size);
+        else
+            sink.Put(stored, size);
+        const std::uint32_t pad = static_cast<std::uint32_t>(size & 1u);
+        if (pad != 0) {
+            const std::uint8_t zero = 0;
+            sink.Put(&zero, 1);
+        }
+        sink.Put(raw, sizeof raw);
+        m_prevLen = 0;
+        ++m_chunks;
+        if (layout) {
+            ChunkLayout chunk;
+            chunk.offset = offset;
+            chunk.headerSize = simh::kWordSize;
+            chunk.dataLength = static_cast<std::uint32_t>(size);
+            chunk.trailerSize = pad + simh::kWordSize;
+            chunk.kind = ckWholeBlock;
+            chunk.block = block;
+            chunk.file = file;
+            layout->push_back(chunk);
+        }
+        return;
+    }
     // Flag bits only where the headers carry flag bytes.
     const std::uint8_t flagMask = format.flagBytes ? 0xFF : 0;
 
@@ -99,6 +137,18 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
             layout->push_back(chunk);
         }
     }
+}
+
+void ChunkEncoder::PutMarker(ChunkSink& sink, std::uint32_t word)
+{
+    if (HeaderClass(m_format) != EHeaderClass::Simh)
+        throw std::invalid_argument("only SIMH images hold single-word markers");
+    const simh::EWord kind = simh::Classify(word);
+    if (kind != simh::EWord::Marker && kind != simh::EWord::EndOfMedium)
+        throw std::invalid_argument("not a SIMH single-word marker");
+    std::uint8_t raw[simh::kWordSize];
+    simh::PutWord(raw, word);
+    sink.Put(raw, sizeof raw);
 }
 
 void ChunkEncoder::PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout, int file)

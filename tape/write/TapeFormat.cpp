@@ -56,6 +56,7 @@ constexpr FormatEntry kFormats[] = {
     {Format::BtZlib, "bt-zlib", ".aws", Compression::BtZlib},
     {Format::BtHw, "bt-hw", ".aws", Compression::BtHw},
     {Format::Fkt, "fkt", ".fkt", Compression::None},
+    {Format::Simh, "simh", ".tap", Compression::None},
 };
 
 // A default compression the format's descriptor allows.
