@@ -25,7 +25,7 @@ TEST_F(ListingTest, SimhFindMatchesInShortAndLongRecords)
     TapePlan plan(Format::Simh);
     plan.BytesBlock(shortRecord).TapeMark().Block(500, Fill::Zeros).BytesBlock(longRecord).TapeMark();
     ASSERT_TRUE(OpenAndList(Build(plan), "find.tap"));
-    CBlockMatcher pattern;
+    CBytePattern pattern;
     pattern.Set({needle.begin(), needle.end()});
     CTapeSearch search(Doc(), listing);
     std::vector<std::string> hits;
