@@ -8,6 +8,7 @@
 
 #include "fixer/ChunkIndexTail.h"
 #include "platform/File.h"
+#include "tape/format/TapeFormats.h"
 
 class CFixerRun {
 public:
@@ -34,7 +35,7 @@ public:
     platform::File::Stamp walkedStamp;  // the file as the walk began
     platform::Access accessMode = platform::Access::Read;  // what the open image was granted
     std::uint32_t lastError = 0;
-    bool isFakeTape = false;
+    const CTapeFormat* format = &kAwsTapeFormat;  // of the image being walked
 
     // Every file argument in command-line order, and the one being walked.
     std::vector<std::string> fileArguments;

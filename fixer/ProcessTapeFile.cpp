@@ -10,13 +10,12 @@
 #include "tape/format/AWS.h"
 #include "tape/format/ChunkWalker.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 #include "utility/ErrorText.h"
 #include "utility/FilePointer.h"
 #include "utility/TerminalText.h"
 
 namespace {
-
-constexpr std::size_t kRecognitionSize = 12;
 
 enum class EWalkResult { Intact, Broken, ReadFailed };
 
@@ -37,23 +36,6 @@ std::uint16_t CurLenOf<CFKTChunkHdr>(const std::uint8_t* raw)
     return CFKTChunkHdr(raw).CurLen();
 }
 
-// Recognition by the first bytes, judged only by the bytes the file has: a
-// file too short to hold one whole header of its format is not a tape image.
-// Both byte tests ask for a previous length of zero, as the first header of a
-// tape image has.
-bool RecogniseTape(const std::uint8_t* first, std::size_t got, bool* isFakeTape)
-{
-    if (got >= 4 && std::memcmp(first, "0000", 4) == 0) {
-        *isFakeTape = true;
-        return got >= CFKTChunkHdr::kSize && CFKTChunkHdr::IsValidRaw(first);
-    }
-    if (got >= 4 && AwsPrevLen(first) == 0) {
-        *isFakeTape = false;
-        return got >= CAWSChunkHdr::kSize && CAWSChunkHdr::KindOf(first) != ckInvalid;
-    }
-    return false;
-}
-
 // Walks the chain from the first byte, one header at a time, keeping in the
 // chunk index what a repair needs. The header class is a template argument so
 // that the work per chunk needs no virtual call.
@@ -61,7 +43,6 @@ template <class THdr>
 EWalkResult WalkChain(CFixerRun& run)
 {
     constexpr std::size_t kHdrSize = THdr::kSize;
-    constexpr bool kIsFakeTape = std::is_same_v<THdr, CFKTChunkHdr>;
     CChunkWalker walker(run.fileHandle, kHdrSize);
     CKindMemo<THdr> kinds;
     std::uint8_t raw[kHdrSize];
@@ -93,11 +74,75 @@ EWalkResult WalkChain(CFixerRun& run)
         const std::uint16_t len = kind == ckTapeMark ? 0 : CurLenOf<THdr>(hdr);
         if (offset + static_cast<std::int64_t>(kHdrSize) + len > fileSize)
             return EWalkResult::Broken;
-        run.chunkIndex.Append(offset, hdr, file, kIsFakeTape, kind);
+        run.chunkIndex.Append<THdr::kClass>(offset, hdr, file, kind);
         if (kind == ckTapeMark)
             ++file;
         else
             walker.Skip(len);
+    }
+}
+
+// Walks a SIMH image's chain of lengths: every record's trailing length must
+// equal its leading one. The end-of-medium marker ends the chain (what
+// follows it is no part of the tape); gap and private markers are passed
+// over, and the cut-back point stays at the last whole record or tapemark.
+EWalkResult WalkSimhChain(CFixerRun& run)
+{
+    CChunkWalker walker(run.fileHandle, simh::kWordSize, nullptr);
+    std::int32_t file = 0;
+    const std::int64_t fileSize = run.walkedStamp.size;
+    if (fileSize < 0)
+        return EWalkResult::ReadFailed;
+    auto readWord = [&](std::uint32_t* word) -> int {
+        std::uint8_t raw[simh::kWordSize];
+        const std::uint8_t* bytes = walker.NextBufferedHeader();
+        std::size_t got = simh::kWordSize;
+        if (bytes == nullptr) {
+            if (!walker.ReadHeader(raw, &got))
+                return -1;
+            bytes = raw;
+        }
+        if (got == simh::kWordSize)
+            *word = simh::Word(bytes);
+        return static_cast<int>(got);
+    };
+    for (;;) {
+        run.CountHeader();
+        if (run.progress)
+            WriteSpinner(run.filesSeen, run.headersRead);
+        const std::int64_t offset = walker.Position();
+        std::uint32_t word = 0;
+        const int got = readWord(&word);
+        if (got < 0)
+            return EWalkResult::ReadFailed;
+        if (got == 0)
+            return EWalkResult::Intact;
+        if (got < static_cast<int>(simh::kWordSize))
+            return EWalkResult::Broken;
+        switch (simh::Classify(word)) {
+        case simh::EWord::EndOfMedium: return EWalkResult::Intact;
+        case simh::EWord::Invalid: return EWalkResult::Broken;
+        case simh::EWord::Marker: continue;
+        case simh::EWord::TapeMark:
+            run.chunkIndex.AppendEnd(offset + simh::kWordSize, file);
+            ++file;
+            continue;
+        case simh::EWord::Record:
+        case simh::EWord::BadRecord:
+        case simh::EWord::PrivateRecord: break;
+        }
+        const auto padded = static_cast<std::int64_t>(simh::PaddedLength(simh::RecordLength(word)));
+        const std::int64_t end = offset + simh::kWordSize + padded + simh::kWordSize;
+        if (end > fileSize)
+            return EWalkResult::Broken;
+        walker.Skip(static_cast<std::uint32_t>(padded));
+        std::uint32_t trailer = 0;
+        const int trailerGot = readWord(&trailer);
+        if (trailerGot < 0)
+            return EWalkResult::ReadFailed;
+        if (trailerGot != static_cast<int>(simh::kWordSize) || trailer != word)
+            return EWalkResult::Broken;
+        run.chunkIndex.AppendEnd(end, file);
     }
 }
 
@@ -141,7 +186,7 @@ bool RepairTapeFile(CFixerRun& run)
         return false;
     }
     if (!run.chunkIndex.IsEmpty()) {
-        const std::int64_t end = run.chunkIndex.Last().EndOffset();
+        const std::int64_t end = run.chunkIndex.EndOffset();
         if (SetFilePointer64(file, end, 0) != end || !file.SetEndOfFile()) {
             ReportFileError(run, "writing");
             return false;
@@ -150,12 +195,8 @@ bool RepairTapeFile(CFixerRun& run)
     }
 
     // No chunk of the file ends a block: what is left is a lone tapemark.
-    CAWSChunkHdr awsMark;
-    CFKTChunkHdr fktMark;
-    CChunkHdr& mark = run.isFakeTape ? static_cast<CChunkHdr&>(fktMark) : static_cast<CChunkHdr&>(awsMark);
-    mark.BuildHdr(0, 0, FLAGS1_TAPEMARK, 0);
     std::size_t written = 0;
-    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(mark.HdrBytes(), mark.HdrSize(), &written) ||
+    if (SetFilePointer64(file, 0, 0) != 0 || !file.Write(run.format->tapeMark, run.format->tapeMarkSize, &written) ||
         !file.SetEndOfFile()) {
         ReportFileError(run, "writing");
         return false;
@@ -190,24 +231,30 @@ bool ProcessTapeFile(CFixerRun& run)
         }
     }
 
-    std::uint8_t first[kRecognitionSize] = {};
-    std::size_t got = 0;
-    if (!run.fileHandle.ReadAt(0, first, sizeof first, &got)) {
+    // Recognition by the first bytes, judged only by the bytes the file
+    // has: a file too short to hold one whole valid header of its format is
+    // not a tape image (tape/format/TapeFormats.h).
+    const CRecognition recognised = RecogniseTapeFormat(run.fileHandle, ERecognitionRule::Check);
+    if (recognised.readError) {
         ReportFileError(run, "reading");
         CloseTapeFile(run);
         return false;
     }
-    bool isFakeTape = false;
-    if (!RecogniseTape(first, got, &isFakeTape)) {
+    if (recognised.format == nullptr) {
         // Left untouched, and open until the next file or the end of the run.
         if (run.verbose)
             ListFile(run, ".. ");
         return true;
     }
-    run.isFakeTape = isFakeTape;
+    run.format = recognised.format;
 
     run.walkedStamp = run.fileHandle.ChangeStamp();
-    const EWalkResult walk = isFakeTape ? WalkChain<CFKTChunkHdr>(run) : WalkChain<CAWSChunkHdr>(run);
+    EWalkResult walk = EWalkResult::Intact;
+    switch (run.format->headerClass) {
+    case EHeaderClass::FakeTape: walk = WalkChain<CFKTChunkHdr>(run); break;
+    case EHeaderClass::Simh: walk = WalkSimhChain(run); break;
+    case EHeaderClass::Aws: walk = WalkChain<CAWSChunkHdr>(run); break;
+    }
     if (walk == EWalkResult::ReadFailed) {
         ReportFileError(run, "reading");
         CloseTapeFile(run);

@@ -13,9 +13,9 @@
 
 #include "browser/help/HelpWindowTables.h"
 #include "browser/ui/WindowPlacement.h"
-#include "tape/extract/RecordFormat.h"
 #include "dynamicwnd/HelpTables.h"
 #include "dynamicwnd/WhatsThis.h"
+#include "tape/extract/RecordFormat.h"
 #include "utility/widgets/ReportTextView.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ void PutHex4(std::uint8_t* out, unsigned value)
 
 }  // namespace
 
-void CChunkIndex::Reset(bool isFakeTape)
+void CChunkIndex::Reset(const CTapeFormat& format)
 {
-    m_bFakeTape = isFakeTape;
+    SetFormat(format);
     m_nCount = 0;
     m_curLens.Release();
     m_flags.Release();
@@ -42,20 +43,28 @@ void CChunkIndex::Reset(bool isFakeTape)
 void CChunkIndex::Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const
 {
     const std::uint16_t cur = StoredCurLen(i);
-    if (m_bFakeTape) {
+    switch (m_eClass) {
+    case EHeaderClass::FakeTape:
         PutHex4(raw, prevLen);
         PutHex4(raw + 4, cur);
         PutHex4(raw + 8, static_cast<unsigned>(prevLen ^ cur));
         return;
+    case EHeaderClass::Simh: simh::PutEntry(raw, cur, StoredFlags(i)); return;
+    case EHeaderClass::Aws: {
+        const std::uint8_t packed = StoredFlags(i);
+        AwsPutHeader(raw, cur, prevLen, AwsUnpackFlags1(packed), AwsUnpackFlags2(packed));
+        return;
     }
-    const std::uint8_t packed = StoredFlags(i);
-    AwsPutHeader(raw, cur, prevLen, AwsUnpackFlags1(packed), AwsUnpackFlags2(packed));
+    }
 }
 
 bool CChunkIndex::IsTapeMarkRaw(const std::uint8_t* raw) const
 {
-    if (m_bFakeTape)
-        return CFKTChunkHdr::KindOf(raw) == ckTapeMark;
+    switch (m_eClass) {
+    case EHeaderClass::FakeTape: return CFKTChunkHdr::KindOf(raw) == ckTapeMark;
+    case EHeaderClass::Simh: return CSimhChunkHdr::KindOf(raw) == ckTapeMark;
+    case EHeaderClass::Aws: break;
+    }
     return AwsIsTapeMark(raw);
 }
 
@@ -69,11 +78,16 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
 
     std::uint16_t cur = 0;
     std::uint8_t packed = 0;
-    if (m_bFakeTape) {
-        cur = CFKTChunkHdr(raw).CurLen();
-    } else {
+    switch (m_eClass) {
+    case EHeaderClass::FakeTape: cur = CFKTChunkHdr(raw).CurLen(); break;
+    case EHeaderClass::Simh:
+        cur = simh::EntryLen(raw);
+        packed = raw[2];
+        break;
+    case EHeaderClass::Aws:
         cur = AwsCurLen(raw);
         packed = AwsPackFlags(raw[4], raw[5]);
+        break;
     }
     reinterpret_cast<std::uint16_t*>(m_curLens.Data())[i] = cur;
     m_flags.Data()[i] = packed;
@@ -84,14 +98,25 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
     bool exact = offset == m_nNextOffset && file == m_nNextFile;
     std::uint16_t prevLen = m_nLastCurLen;
     if (exact) {
-        if (m_bFakeTape) {
-            prevLen = CFKTChunkHdr(raw).PrevLen();
-            std::uint8_t rebuilt[12];
+        switch (m_eClass) {
+        case EHeaderClass::Simh: {
+            // No previous length: the chain's own is kept.
+            std::uint8_t rebuilt[kMaxHdrSize];
             Rebuild(i, prevLen, rebuilt);
             exact = std::memcmp(rebuilt, raw, hdrSize) == 0;
-        } else {
+            break;
+        }
+        case EHeaderClass::FakeTape: {
+            prevLen = CFKTChunkHdr(raw).PrevLen();
+            std::uint8_t rebuilt[kMaxHdrSize];
+            Rebuild(i, prevLen, rebuilt);
+            exact = std::memcmp(rebuilt, raw, hdrSize) == 0;
+            break;
+        }
+        case EHeaderClass::Aws:
             prevLen = AwsPrevLen(raw);
             exact = raw[4] == AwsUnpackFlags1(packed) && raw[5] == AwsUnpackFlags2(packed);
+            break;
         }
     }
     const bool oddPrevLen = exact && prevLen != m_nLastCurLen;
@@ -116,7 +141,7 @@ bool CChunkIndex::AppendSlow(std::int64_t offset, const std::uint8_t* raw, std::
         return false;
     }
 
-    m_nNextOffset = offset + static_cast<std::int64_t>(hdrSize) + cur;
+    m_nNextOffset = offset + SpanOf(raw, cur);
     m_nNextFile = file + (IsTapeMarkRaw(raw) ? 1 : 0);
     m_nLastCurLen = cur;
     ++m_nCount;
@@ -145,7 +170,7 @@ void CChunkIndex::PopBack()
     }
     const CChunkEntry last = Get(static_cast<std::int32_t>(m_nCount - 1));
     m_nLastCurLen = StoredCurLen(m_nCount - 1);
-    m_nNextOffset = last.m_nOffset + static_cast<std::int64_t>(HdrSize()) + m_nLastCurLen;
+    m_nNextOffset = last.m_nOffset + SpanOf(last.m_raw.data(), m_nLastCurLen);
     m_nNextFile = last.m_nFile + (IsTapeMarkRaw(last.m_raw.data()) ? 1 : 0);
 }
 
@@ -176,7 +201,7 @@ std::int32_t CChunkIndex::NextExceptionFrom(std::int32_t chunk) const
 
 std::int32_t CChunkIndex::PlainWholeBlockRunEnd(std::int32_t from, std::int32_t limit) const
 {
-    if (m_bFakeTape)
+    if (!PacksFlags())
         return from;
     const std::uint8_t* flags = m_flags.Data();
     const std::uint16_t* lens = CurLens(0);
@@ -200,7 +225,7 @@ std::int32_t CChunkIndex::PlainWholeBlockRunEnd(std::int32_t from, std::int32_t 
 
 std::int32_t CChunkIndex::NextTapeMarkFrom(std::int32_t from, std::int32_t limit) const
 {
-    if (m_bFakeTape) {
+    if (!PacksFlags()) {
         for (std::int32_t i = from; i < limit; ++i)
             if (IsTapeMarkRaw(Get(i).m_raw.data()))
                 return i;
@@ -226,7 +251,7 @@ std::int32_t CChunkIndex::NextTapeMarkFrom(std::int32_t from, std::int32_t limit
 
 std::int32_t CChunkIndex::SameFlagsRunEnd(std::int32_t from, std::int32_t limit) const
 {
-    if (m_bFakeTape || from + 1 >= limit || NextExceptionFrom(from) == from)
+    if (!PacksFlags() || from + 1 >= limit || NextExceptionFrom(from) == from)
         return std::min(from + 1, limit);
     const std::int32_t end = std::min(limit, NextExceptionFrom(from + 1));
     const std::uint8_t* flags = m_flags.Data();
@@ -274,7 +299,7 @@ CChunkEntry CChunkIndex::Get(std::int32_t i) const
             c.entry.m_raw = e.raw;
         } else {
             const std::uint16_t cur = StoredCurLen(at);
-            c.entry.m_nOffset += static_cast<std::int64_t>(HdrSize()) + cur;
+            c.entry.m_nOffset += SpanOf(c.entry.m_raw.data(), cur);
             c.entry.m_nFile += IsTapeMarkRaw(c.entry.m_raw.data()) ? 1 : 0;
             Rebuild(next, PrevLenAt(next, cur, c.nextPrevLen), c.entry.m_raw.data());
         }

@@ -25,12 +25,15 @@
 
 #include "tape/doc/MappedBuffer.h"
 #include "tape/format/AWS.h"
+#include "tape/format/AWS.h"
+#include "tape/format/SIMH.h"
+#include "tape/format/TapeFormats.h"
 
 // One chunk as the index gives it out: a plain value, no heap.
 struct CChunkEntry {
     std::int64_t m_nOffset = 0;
     std::int32_t m_nFile = 0;
-    std::array<std::uint8_t, 12> m_raw{};  // header image; 6 or 12 bytes used
+    std::array<std::uint8_t, kMaxHdrSize> m_raw{};  // header image; the format's hdrSize bytes used
 };
 
 class CChunkIndex {
@@ -39,17 +42,23 @@ public:
     // Chunk numbers are 32-bit.
     static constexpr std::size_t kMaxChunks = INT32_MAX;
 
-    explicit CChunkIndex(bool isFakeTape = false) : m_bFakeTape(isFakeTape) {}
+    explicit CChunkIndex(const CTapeFormat& format = kAwsTapeFormat) { SetFormat(format); }
+    // The format named by the old two-way choice (FakeTape or AWSTAPE).
+    explicit CChunkIndex(bool isFakeTape) : CChunkIndex(TapeFormatOf(isFakeTape)) {}
     CChunkIndex(const CChunkIndex&) = delete;
     CChunkIndex& operator=(const CChunkIndex&) = delete;
     CChunkIndex(CChunkIndex&&) noexcept = default;
     CChunkIndex& operator=(CChunkIndex&&) noexcept = default;
 
     // Empties the index and sets the header format of the entries to come.
-    void Reset(bool isFakeTape);
+    void Reset(const CTapeFormat& format);
 
-    [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
-    [[nodiscard]] std::size_t HdrSize() const { return m_bFakeTape ? 12 : 6; }
+    [[nodiscard]] const CTapeFormat& Format() const { return *m_pFormat; }
+    [[nodiscard]] std::size_t HdrSize() const { return m_nHdrSize; }
+    // Whether the packed flags tell each chunk's kind, so that runs of plain
+    // whole blocks and tapemarks are found in the packed arrays: formats
+    // whose headers carry flag bytes.
+    [[nodiscard]] bool PacksFlags() const { return m_eClass == EHeaderClass::Aws; }
     [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(m_nCount); }
     [[nodiscard]] bool Empty() const { return m_nCount == 0; }
 
@@ -65,7 +74,7 @@ public:
         // without a call; the rest, the first chunk of each checkpoint and a
         // chunk that needs the arrays to grow go through AppendSlow.
         const std::size_t i = m_nCount;
-        if (!m_bFakeTape && i < kMaxChunks && offset == m_nNextOffset && file == m_nNextFile && i % kCheckpointInterval != 0 &&
+        if (m_eClass == EHeaderClass::Aws && i < kMaxChunks && offset == m_nNextOffset && file == m_nNextFile && i % kCheckpointInterval != 0 &&
             (i + 1) * sizeof(std::uint16_t) <= m_curLens.Capacity() && i < m_flags.Capacity() &&
             AwsPrevLen(raw) == m_nLastCurLen && AwsHasDataFlagsOnly(raw[4], raw[5])) {
             const std::uint16_t cur = AwsCurLen(raw);
@@ -97,7 +106,7 @@ public:
     // flag: its size is CurLen(i).
     [[nodiscard]] bool IsPlainWholeBlock(std::int32_t i) const
     {
-        return !m_bFakeTape && StoredFlags(static_cast<std::size_t>(i)) == kPackedPlainWholeBlock &&
+        return m_eClass == EHeaderClass::Aws && StoredFlags(static_cast<std::size_t>(i)) == kPackedPlainWholeBlock &&
                StoredCurLen(static_cast<std::size_t>(i)) != 0;
     }
 
@@ -142,7 +151,7 @@ private:
         std::int32_t chunk;
         std::int32_t file;
         std::int64_t offset;
-        std::array<std::uint8_t, 12> raw;
+        std::array<std::uint8_t, kMaxHdrSize> raw;
     };
     // Where the last walk through the index stopped, so that the next
     // request for the same or a later chunk goes on from there: the chunk
@@ -186,12 +195,31 @@ private:
             return PrevLenValues()[at++];
         return prevCur;
     }
+    // From the offset of a chunk with header image raw and current length
+    // cur to the offset of the next: the header and the data, and for SIMH
+    // the length words and the pad byte the entry's flags say go with it.
+    [[nodiscard]] std::int64_t SpanOf(const std::uint8_t* raw, std::uint16_t cur) const
+    {
+        if (m_eClass == EHeaderClass::Simh)
+            return simh::SpanOf(raw[2], cur);
+        return static_cast<std::int64_t>(m_nHdrSize) + cur;
+    }
     // Header image rebuilt from the packed form of chunk i, given the current
     // length of the chunk before it.
     void Rebuild(std::size_t i, std::uint16_t prevLen, std::uint8_t* raw) const;
     [[nodiscard]] bool IsTapeMarkRaw(const std::uint8_t* raw) const;
 
-    bool m_bFakeTape = false;
+    void SetFormat(const CTapeFormat& format)
+    {
+        m_pFormat = &format;
+        m_eClass = format.headerClass;
+        m_nHdrSize = format.hdrSize;
+    }
+
+    // The format of the entries, and what the per-chunk paths ask of it.
+    const CTapeFormat* m_pFormat = &kAwsTapeFormat;
+    EHeaderClass m_eClass = EHeaderClass::Aws;
+    std::uint8_t m_nHdrSize = kAwsTapeFormat.hdrSize;
     std::size_t m_nCount = 0;
     CMappedBuffer m_curLens;  // 16-bit current length per chunk
     CMappedBuffer m_flags;    // packed flag bytes per chunk (AWSTAPE)

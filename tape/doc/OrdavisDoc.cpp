@@ -5,16 +5,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "platform/ErrorCodes.h"
 #include "tape/doc/ParallelInflate.h"
+#include "tape/doc/ParallelInflate.h"
+#include "tape/doc/ScanAhead.h"
 #include "tape/doc/ScanAhead.h"
 #include "tape/format/AWS.h"
 #include "tape/format/ChunkWalker.h"
 #include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 #include "utility/Decompress.h"
 #include "utility/ErrorText.h"
 
@@ -22,8 +26,21 @@ namespace {
 
 constexpr const char* kErrorCaption = "  ERROR";
 constexpr const char* kWarningCaption = "  *WARNING*";
-constexpr const char* kUnsupportedFormat =
-    "Unsupported file format: is neither Flex FakeTape format nor AWS/HET/BusTech format.";
+// Names every format the browser reads, in the order of kTapeFormats.
+std::string UnsupportedFormatText()
+{
+    std::string text = "Unsupported file format: is neither ";
+    constexpr std::size_t count = std::size(kTapeFormats);
+    // The two formats of old were named FakeTape first; the words stay.
+    for (std::size_t i = 0; i < count; ++i) {
+        const CTapeFormat& format = *kTapeFormats[count - 1 - i];
+        if (i > 0)
+            text += i + 1 == count ? " nor " : ", ";
+        text += format.name;
+        text += " format";
+    }
+    return text + ".";
+}
 constexpr const char* kHardwareCompressed =
     "ERROR: Non-Hercules or non-ZLIB compressed. Data decompression not possible.";
 
@@ -70,16 +87,22 @@ private:
 // Header objects on the stack for the queries on one raw header image.
 class CLocalHdr {
 public:
-    CChunkHdr& Load(bool isFakeTape, const std::uint8_t* raw)
+    CChunkHdr& Load(const CTapeFormat& format, const std::uint8_t* raw)
     {
-        CChunkHdr& hdr = isFakeTape ? static_cast<CChunkHdr&>(m_fkt) : static_cast<CChunkHdr&>(m_aws);
-        hdr.LoadHdr(raw);
-        return hdr;
+        CChunkHdr* hdr = &m_aws;
+        switch (format.headerClass) {
+        case EHeaderClass::FakeTape: hdr = &m_fkt; break;
+        case EHeaderClass::Simh: hdr = &m_simh; break;
+        case EHeaderClass::Aws: break;
+        }
+        hdr->LoadHdr(raw);
+        return *hdr;
     }
 
 private:
     CAWSChunkHdr m_aws;
     CFKTChunkHdr m_fkt;
+    CSimhChunkHdr m_simh;
 };
 
 }  // namespace
@@ -93,10 +116,9 @@ COrdavisDoc::COrdavisDoc(const COrdavisSettings& settings, CMessageSink& sink, C
       m_nInflateThreads(settings.nInflateThreads)
 {
     AllocateBuffers(settings.dwMaxBlockSize);
-    for (int slot = 0; slot < kChunkSlots; ++slot) {
-        m_slots[0][slot].m_pHdr = std::make_unique<CAWSChunkHdr>();
-        m_slots[1][slot].m_pHdr = std::make_unique<CFKTChunkHdr>();
-    }
+    for (const CTapeFormat* format : kTapeFormats)
+        for (int slot = 0; slot < kChunkSlots; ++slot)
+            m_slots[static_cast<std::size_t>(format->headerClass)][slot].m_pHdr = MakeChunkHdr(nullptr, *format);
     LoadDecompressors();
 }
 
@@ -165,7 +187,7 @@ void COrdavisDoc::DeleteContents()
     m_nFlags2Seen = 0;
     m_nCutBlockChunk = -1;
     m_nCutBlockBytes = 0;
-    m_arrChunks.Reset(m_bFakeTape);
+    m_arrChunks.Reset(*m_pFormat);
     m_arrFileStats.Clear();
     LoadDecompressors();
     m_bDecompMsgShown = false;
@@ -197,7 +219,7 @@ bool COrdavisDoc::TrimDamagedTail(CFileStats& stats, const std::string& path)
     CLocalHdr local;
     while (!m_arrChunks.Empty()) {
         const CChunkEntry last = m_arrChunks.Get(m_arrChunks.Count() - 1);
-        const CChunkHdr& hdr = local.Load(m_bFakeTape, last.m_raw.data());
+        const CChunkHdr& hdr = local.Load(*m_pFormat, last.m_raw.data());
         if (EndsBlock(hdr.ChunkKind())) {
             m_sink.ShowMessage(EMessageIcon::Warning, kWarningCaption,
                                OpenErrorText(path, FormatLastError(platform::kErrorInvalidData)) +
@@ -207,7 +229,8 @@ bool COrdavisDoc::TrimDamagedTail(CFileStats& stats, const std::string& path)
             return true;
         }
         // Part of a block whose end never came.
-        stats.m_nTotalBytes -= static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen();
+        stats.m_nTotalBytes -= static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen() +
+                               static_cast<std::int64_t>(hdr.TrailerSize());
         stats.m_nDataBytes -= hdr.CurLen();
         stats.m_nChunks -= 1;
         m_arrChunks.PopBack();
@@ -225,7 +248,7 @@ void COrdavisDoc::KeepCutBlock(CFileStats& stats, std::int64_t missingBytes)
     const std::int32_t last = m_arrChunks.Count() - 1;
     for (std::int32_t chunk = last; chunk >= 0; --chunk) {
         const CChunkEntry entry = m_arrChunks.Get(chunk);
-        const CChunkHdr& hdr = local.Load(m_bFakeTape, entry.m_raw.data());
+        const CChunkHdr& hdr = local.Load(*m_pFormat, entry.m_raw.data());
         stored += hdr.CurLen();
         const int kind = hdr.ChunkKind();
         if (kind == ckBlockBegin || (kind == ckWholeBlock && chunk == last)) {
@@ -259,17 +282,15 @@ bool COrdavisDoc::ScanTape(const std::string& path)
     platform::File file;
     if (!file.OpenExclusive(path, platform::Access::Read))
         return ReportOpenError(&file, path, OpenFailureText(path, platform::GetLastError()));
-    bool isFakeTape = false;
-    switch (DetectTapeFormat(file)) {
-    case ETapeFormat::ReadError: return ReportOpenError(&file, path, FormatLastError(platform::GetLastError()));
-    case ETapeFormat::Unsupported: return ReportOpenError(&file, path, kUnsupportedFormat);
-    case ETapeFormat::FakeTape: isFakeTape = true; break;
-    case ETapeFormat::Aws: break;
-    }
-    m_bFakeTape = isFakeTape;
+    const CRecognition recognised = DetectTapeFormat(file);
+    if (recognised.readError)
+        return ReportOpenError(&file, path, FormatLastError(platform::GetLastError()));
+    if (recognised.format == nullptr)
+        return ReportOpenError(&file, path, UnsupportedFormatText());
+    m_pFormat = recognised.format;
 
     OpenProgress(path);
-    CTapeScan scan(isFakeTape);
+    CTapeScan scan(*m_pFormat);
     CProgressListener listener(*m_pProgressDlg);
     const EScanEnd end = ScanChunks(file, scan, listener);
     return FinishScan(file, scan, end, path);
@@ -309,7 +330,7 @@ std::optional<bool> COrdavisDoc::TakeScanAhead(CScanAhead& ahead, const std::str
         return std::nullopt;
     }
     showPercent();
-    m_bFakeTape = result->scan.isFakeTape;
+    m_pFormat = result->scan.format;
     return FinishScan(result->file, result->scan, result->end, path);
 }
 
@@ -365,9 +386,9 @@ bool COrdavisDoc::FinishScan(platform::File& file, CTapeScan& scan, EScanEnd end
     return true;
 }
 
-CChunkInfo& COrdavisDoc::NextSlot(bool isFakeTape)
+CChunkInfo& COrdavisDoc::NextSlot(const CTapeFormat& format)
 {
-    CChunkInfo& slot = m_slots[isFakeTape ? 1 : 0][m_nNextSlot];
+    CChunkInfo& slot = m_slots[static_cast<std::size_t>(format.headerClass)][m_nNextSlot];
     m_nNextSlot = (m_nNextSlot + 1) % kChunkSlots;
     return slot;
 }
@@ -377,7 +398,7 @@ const CChunkInfo* COrdavisDoc::GetChunk(std::int32_t i)
     if (i < 0 || i >= m_arrChunks.Count())
         return GetEndChunk(i);
     const CChunkEntry entry = m_arrChunks.Get(i);
-    CChunkInfo& slot = NextSlot(m_bFakeTape);
+    CChunkInfo& slot = NextSlot(*m_pFormat);
     slot.m_nOffset = entry.m_nOffset;
     slot.m_nFile = entry.m_nFile;
     slot.m_pHdr->LoadHdr(entry.m_raw.data());
@@ -386,7 +407,8 @@ const CChunkInfo* COrdavisDoc::GetChunk(std::int32_t i)
 
 const CChunkInfo* COrdavisDoc::GetEndChunk(std::int32_t i)
 {
-    CChunkInfo& slot = NextSlot(false);
+    // The sentinel is an AWSTAPE header whatever the image's format.
+    CChunkInfo& slot = NextSlot(kAwsTapeFormat);
     if (i < 0 || m_arrChunks.Empty()) {
         slot.m_nOffset = 0;
         slot.m_nFile = 0;
@@ -395,11 +417,12 @@ const CChunkInfo* COrdavisDoc::GetEndChunk(std::int32_t i)
     }
     const CChunkEntry last = m_arrChunks.Get(m_arrChunks.Count() - 1);
     CLocalHdr local;
-    const CChunkHdr& hdr = local.Load(m_bFakeTape, last.m_raw.data());
+    const CChunkHdr& hdr = local.Load(*m_pFormat, last.m_raw.data());
     const std::uint8_t flags1 = hdr.ChunkKind() == ckWholeBlock
                                     ? hdr.Flags1()
                                     : static_cast<std::uint8_t>((hdr.Flags1() & 0x5F) | 0x20);
-    slot.m_nOffset = last.m_nOffset + static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen();
+    slot.m_nOffset = last.m_nOffset + static_cast<std::int64_t>(hdr.HdrSize()) + hdr.CurLen() +
+                     static_cast<std::int64_t>(hdr.TrailerSize());
     slot.m_nFile = last.m_nFile;
     slot.m_pHdr->BuildHdr(0, hdr.CurLen(), flags1, hdr.Flags2());
     return &slot;
@@ -456,7 +479,7 @@ COrdavisDoc::CStoredBlock COrdavisDoc::ReadStoredBlock(std::int32_t chunk)
 
     CLocalHdr local;
     CChunkEntry entry = m_arrChunks.Get(chunk);
-    const CChunkHdr* hdr = &local.Load(m_bFakeTape, entry.m_raw.data());
+    const CChunkHdr* hdr = &local.Load(*m_pFormat, entry.m_raw.data());
     const int firstKind = hdr->ChunkKind();
     if (firstKind != ckWholeBlock && firstKind != ckBlockBegin)
         return block;
@@ -505,7 +528,7 @@ COrdavisDoc::CStoredBlock COrdavisDoc::ReadStoredBlock(std::int32_t chunk)
         if (++current >= count)
             return giveUp();
         entry = m_arrChunks.Get(current);
-        hdr = &local.Load(m_bFakeTape, entry.m_raw.data());
+        hdr = &local.Load(*m_pFormat, entry.m_raw.data());
         const int kind = hdr->ChunkKind();
         if (total + hdr->CurLen() > m_dwMaxBlockSize || (kind != ckBlockMiddle && kind != ckBlockEnd) ||
             hdr->IsCompressed() != compressed || hdr->IsHetCompressed() != block.het || hdr->IsZlib() != block.zlib)

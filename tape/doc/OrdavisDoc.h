@@ -115,8 +115,13 @@ public:
     bool SetFileStats(std::int32_t i, const CFileStats& stats) { return m_arrFileStats.Set(i, stats); }
     [[nodiscard]] const CFileStatsTable& GetFileStatsTable() const { return m_arrFileStats; }
 
-    [[nodiscard]] std::size_t GetHdrSize() const { return m_bFakeTape ? 12 : 6; }
-    [[nodiscard]] bool IsFakeTape() const { return m_bFakeTape; }
+    // The format of the open image (tape/format/TapeFormats.h); AWSTAPE
+    // when none is open.
+    [[nodiscard]] const CTapeFormat& GetTapeFormat() const { return *m_pFormat; }
+    [[nodiscard]] std::size_t GetHdrSize() const { return m_pFormat->hdrSize; }
+    // The old two-way question, for the tests that still ask it; code asks
+    // the descriptor.
+    [[nodiscard]] bool IsFakeTape() const { return m_pFormat->headerClass == EHeaderClass::FakeTape; }
     [[nodiscard]] bool HasErrors() const { return m_bErrors; }
     void SetErrors(bool errors = true) { m_bErrors = errors; }
     // True when the last open failed because Cancel was pressed while the
@@ -267,7 +272,7 @@ private:
     [[nodiscard]] bool ReadData(std::int64_t offset, std::uint8_t* out, std::size_t count, std::size_t* got);
     void ForgetWindow() { m_nWindowLen = 0; m_bWindowAtEnd = false; }
     // The next slot, holding a header object of the wanted format.
-    CChunkInfo& NextSlot(bool isFakeTape);
+    CChunkInfo& NextSlot(const CTapeFormat& format);
 
     CMessageSink& m_sink;
     CProgressFactory* m_pProgressFactory;
@@ -283,7 +288,7 @@ private:
     bool m_bBzip2Loaded = false;
     bool m_bDecompMsgShown = false;  // once per image
 
-    bool m_bFakeTape = false;
+    const CTapeFormat* m_pFormat = &kAwsTapeFormat;
     bool m_bErrors = false;
     bool m_bOpenCancelled = false;
     std::int32_t m_nCutBlockChunk = -1;
@@ -308,6 +313,6 @@ private:
     CChunkIndex m_arrChunks;
     CFileStatsTable m_arrFileStats;
 
-    CChunkInfo m_slots[2][kChunkSlots];  // [isFakeTape][slot]
+    CChunkInfo m_slots[kHeaderClassCount][kChunkSlots];  // [header class][slot]
     int m_nNextSlot = 0;
 };

@@ -163,7 +163,7 @@ std::unique_ptr<CParallelInflate> CParallelInflate::Start(COrdavisDoc& doc, EKee
                                                           std::int32_t to)
 {
     const int threads = InflateThreadCount(doc.GetInflateThreads());
-    if (threads <= 1 || doc.IsFakeTape() || from >= to)
+    if (threads <= 1 || !doc.GetTapeFormat().compressedBlocks || from >= to)
         return nullptr;
     return std::make_unique<CParallelInflate>(doc, keep, threads, from, to);
 }

@@ -47,14 +47,14 @@ void CScanAhead::Run()
     std::optional<CResult> result;
     platform::File file;
     if (file.OpenExclusive(m_strPath, platform::Access::Read)) {
-        const ETapeFormat format = DetectTapeFormat(file);
-        if (format == ETapeFormat::Aws || format == ETapeFormat::FakeTape) {
+        const CRecognition recognised = DetectTapeFormat(file);
+        if (recognised.format != nullptr) {
             {
                 const std::lock_guard lock(m_mutex);
                 m_bWalking = true;
             }
             m_ended.notify_all();
-            CTapeScan scan(format == ETapeFormat::FakeTape);
+            CTapeScan scan(*recognised.format);
             CListener listener(*this);
             const EScanEnd end = ScanChunks(file, scan, listener);
             result.emplace(CResult{std::move(file), std::move(scan), end});

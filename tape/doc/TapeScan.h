@@ -10,14 +10,16 @@
 #include "tape/doc/ChunkIndex.h"
 #include "tape/doc/FileStats.h"
 #include "tape/doc/FileStatsTable.h"
+#include "tape/format/TapeFormats.h"
 
-// The first bytes of an image: AWSTAPE family, FakeTape, or neither.
-enum class ETapeFormat { Aws, FakeTape, Unsupported, ReadError };
-
-// An empty file counts as an AWSTAPE image without chunks; one of 1 to 3
-// bytes holds no header of either format. A read error leaves its code in
-// platform::GetLastError.
-[[nodiscard]] ETapeFormat DetectTapeFormat(platform::File& file);
+// The format of an image as the browser recognises it (ERecognitionRule::Open
+// in tape/format/TapeFormats.h): an empty file counts as an AWSTAPE image
+// without chunks; one of 1 to 3 bytes holds no header of any format. A read
+// error leaves its code in platform::GetLastError.
+[[nodiscard]] inline CRecognition DetectTapeFormat(platform::File& file)
+{
+    return RecogniseTapeFormat(file, ERecognitionRule::Open);
+}
 
 // What the walk tells on its way: at each new whole percentage of the file,
 // and at least every kChunksPerPoll chunks.
@@ -47,9 +49,9 @@ enum class EScanEnd {
 };
 
 struct CTapeScan {
-    explicit CTapeScan(bool isFakeTape) : isFakeTape(isFakeTape), chunks(isFakeTape) {}
+    explicit CTapeScan(const CTapeFormat& format) : format(&format), chunks(format) {}
 
-    bool isFakeTape;
+    const CTapeFormat* format;
     CChunkIndex chunks;
     CFileStatsTable fileStats;          // files closed by a tapemark
     CFileStats current;                 // the file after the last tapemark so far

@@ -14,8 +14,8 @@ std::int32_t CPlainBlockRun::Read(COrdavisDoc& doc, std::int32_t chunk, std::int
     m_lastOffset = offset;
     const CChunkIndex& index = doc.GetChunkIndex();
     // The packed index tells a plain whole block only for chunks that keep
-    // no whole entry of their own; FakeTape has none.
-    if (index.IsFakeTape())
+    // no whole entry of their own, and only where the packed flags tell it.
+    if (!index.PacksFlags())
         return 0;
     const std::size_t hdrSize = index.HdrSize();
     limit = std::min(limit, index.NextExceptionFrom(chunk));

@@ -8,6 +8,8 @@
 class CAWSChunkHdr final : public CChunkHdr {
 public:
     static constexpr std::size_t kSize = 6;
+    static constexpr EHeaderClass kClass = EHeaderClass::Aws;
+    static_assert(kSize == kAwsTapeFormat.hdrSize);
 
     CAWSChunkHdr() = default;
     explicit CAWSChunkHdr(const std::uint8_t* raw) { LoadHdr(raw); }
@@ -44,7 +46,7 @@ public:
     [[nodiscard]] bool IsHetCompressed() const override;
     [[nodiscard]] bool IsZlib() const override;
     [[nodiscard]] bool IsBzip2() const override;
-    [[nodiscard]] bool IsFakeTape() const override { return false; }
+    [[nodiscard]] const CTapeFormat& Format() const override { return kAwsTapeFormat; }
 
 private:
     std::uint8_t m_bytes[kSize] = {};

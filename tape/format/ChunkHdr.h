@@ -3,10 +3,13 @@
 // A chunk is a header plus the data bytes it announces; a tapemark is a header
 // with no data. CAWSChunkHdr (AWS.h) holds the 6 binary bytes of the AWSTAPE
 // family (plain, HET, Bus-Tech), CFKTChunkHdr (FKT.h) the 12 hexadecimal
-// characters of FakeTape.
+// characters of FakeTape, CSimhChunkHdr (SIMH.h) an index entry of a SIMH
+// record.
 
 #include <cstddef>
 #include <cstdint>
+
+#include "tape/format/TapeFormats.h"
 
 enum EChunkKind : int {
     ckInvalid = 0,      // the header breaks a rule of its format
@@ -33,6 +36,9 @@ public:
     // The header image, read and written in place (e.g. as a read buffer).
     [[nodiscard]] virtual std::uint8_t* HdrBytes() = 0;
     [[nodiscard]] virtual std::size_t HdrSize() const = 0;
+    // Bytes of the file that follow the chunk's data and belong to it: a
+    // SIMH record's pad byte and trailing length; none elsewhere.
+    [[nodiscard]] virtual std::size_t TrailerSize() const { return 0; }
     [[nodiscard]] virtual int ChunkKind() const = 0;
     [[nodiscard]] virtual std::uint16_t CurLen() const = 0;
     [[nodiscard]] virtual std::uint16_t PrevLen() const = 0;
@@ -49,7 +55,10 @@ public:
     [[nodiscard]] virtual bool IsHetCompressed() const = 0;
     [[nodiscard]] virtual bool IsZlib() const = 0;
     [[nodiscard]] virtual bool IsBzip2() const = 0;
-    [[nodiscard]] virtual bool IsFakeTape() const = 0;
+    // The format whose header class this is.
+    [[nodiscard]] virtual const CTapeFormat& Format() const = 0;
+    // The old two-way question, for the tests that still ask it.
+    [[nodiscard]] bool IsFakeTape() const { return Format().headerClass == EHeaderClass::FakeTape; }
 
     // Read-only view of the header image.
     [[nodiscard]] const std::uint8_t* HdrBytes() const { return const_cast<CChunkHdr*>(this)->HdrBytes(); }

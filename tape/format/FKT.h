@@ -7,6 +7,8 @@
 class CFKTChunkHdr final : public CChunkHdr {
 public:
     static constexpr std::size_t kSize = 12;
+    static constexpr EHeaderClass kClass = EHeaderClass::FakeTape;
+    static_assert(kSize == kFakeTapeFormat.hdrSize);
 
     CFKTChunkHdr();
     explicit CFKTChunkHdr(const std::uint8_t* raw) { LoadHdr(raw); }
@@ -40,7 +42,7 @@ public:
     [[nodiscard]] bool IsHetCompressed() const override { return false; }
     [[nodiscard]] bool IsZlib() const override { return false; }
     [[nodiscard]] bool IsBzip2() const override { return false; }
-    [[nodiscard]] bool IsFakeTape() const override { return true; }
+    [[nodiscard]] const CTapeFormat& Format() const override { return kFakeTapeFormat; }
 
 private:
     std::uint8_t m_chars[kSize];

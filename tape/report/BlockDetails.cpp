@@ -4,6 +4,9 @@
 
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/format/ChunkInfo.h"
+#include "tape/format/ChunkInfo.h"
+#include "tape/format/SIMH.h"
+#include "tape/report/BlockListing.h"
 #include "tape/report/BlockListing.h"
 #include "utility/StringPrintf.h"
 
@@ -14,7 +17,15 @@ std::string HeaderSection(const CChunkHdr& hdr, const CLocale& locale)
     const std::uint8_t* b = hdr.HdrBytes();
     const std::string curLen = locale.FormatNumber(static_cast<std::int32_t>(hdr.CurLen()));
     const std::string prevLen = locale.FormatNumber(static_cast<std::int32_t>(hdr.PrevLen()));
-    if (hdr.IsFakeTape()) {
+    if (hdr.Format().headerClass == EHeaderClass::Simh) {
+        // The index entry of a SIMH record: its length words are in the
+        // file, its size is the block's.
+        const bool bad = (hdr.Flags1() & simh::kBad) != 0;
+        return StringPrintf(" -- SIMH Record --\r\n\r\n  Entry:    %s bytes\r\n  Class:    %s\r\n  Flags:    %s",
+                            curLen.c_str(), bad ? "8 (error flag set)" : "0 (good data)",
+                            ChunkFlagsText(hdr).c_str());
+    }
+    if (hdr.Format().headerClass == EHeaderClass::FakeTape) {
         const std::string prev(reinterpret_cast<const char*>(b), 4);
         const std::string curr(reinterpret_cast<const char*>(b + 4), 4);
         const std::string check(reinterpret_cast<const char*>(b + 8), 4);

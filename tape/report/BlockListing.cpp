@@ -9,7 +9,10 @@
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tape/format/AWS.h"
+#include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
+#include "tape/format/FKT.h"
+#include "tape/format/SIMH.h"
 #include "utility/StringPrintf.h"
 
 namespace {
@@ -22,13 +25,16 @@ struct HeaderFacts {
     bool compressed = false;
 };
 
-HeaderFacts ReadFacts(const std::uint8_t* raw, bool isFakeTape)
+HeaderFacts ReadFacts(const std::uint8_t* raw, EHeaderClass headerClass)
 {
     HeaderFacts facts;
-    if (isFakeTape) {
+    if (headerClass == EHeaderClass::FakeTape) {
         const CFKTChunkHdr hdr(raw);
         facts.kind = hdr.ChunkKind();
         facts.curLen = hdr.CurLen();
+    } else if (headerClass == EHeaderClass::Simh) {
+        facts.kind = CSimhChunkHdr::KindOf(raw);
+        facts.curLen = simh::EntryLen(raw);
     } else {
         // Straight from the bytes: this runs once per chunk of the tape.
         facts.curLen = AwsCurLen(raw);
@@ -171,7 +177,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
     }
 
     const CChunkIndex& index = doc.GetChunkIndex();
-    const bool isFakeTape = doc.IsFakeTape();
+    const EHeaderClass headerClass = doc.GetTapeFormat().headerClass;
     CFileStats record;
     if (const std::optional<CFileStats> first = doc.GetFileStats(0))
         record = *first;
@@ -243,7 +249,7 @@ bool CBlockListing::Populate(COrdavisDoc& doc, EMeasure measure)
         }
 
         const CChunkEntry entry = index.Get(j);
-        const HeaderFacts facts = ReadFacts(entry.m_raw.data(), isFakeTape);
+        const HeaderFacts facts = ReadFacts(entry.m_raw.data(), headerClass);
         lastWasTapeMark = facts.kind == ckTapeMark;
 
         if (facts.kind == ckTapeMark) {

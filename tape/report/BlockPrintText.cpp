@@ -46,8 +46,9 @@ const std::string& CLineFormatter::DataLine(std::uint64_t offset, const std::uin
 
 std::string BlockFormatText(COrdavisDoc& doc, std::int32_t chunk)
 {
-    if (doc.IsFakeTape())
-        return "Fmt: FakeTape";
+    const CTapeFormat& format = doc.GetTapeFormat();
+    if (!format.compressedBlocks)
+        return std::string("Fmt: ") + format.shortName;
     const CChunkInfo* info = doc.GetChunk(chunk);
     const CChunkHdr* hdr = info != nullptr ? info->m_pHdr.get() : nullptr;
     std::string text = "Comp: ";

@@ -65,12 +65,13 @@ std::string Header(const char* type, const COrdavisDoc& doc)
 
 std::string FormatName(const COrdavisDoc& doc)
 {
-    if (doc.IsFakeTape())
-        return "FakeTape";
+    const CTapeFormat& format = doc.GetTapeFormat();
+    if (!format.compressedBlocks)
+        return format.shortName;
     const std::string compression = TapeCompressionName(doc);
     if (compression.rfind("Bus-Tech", 0) == 0)
         return "Bus-Tech";
-    return compression.empty() ? "AWSTAPE" : "HET";
+    return compression.empty() ? format.shortName : "HET";
 }
 
 void RowObject(std::string& out, const CBlockListing& listing, std::int32_t row)

@@ -314,9 +314,10 @@ std::string BuildTapeSummary(const COrdavisDoc& doc, const CBlockListing& listin
 {
     const bool damaged = doc.HasErrors();
     const std::string compression = TapeCompressionName(doc);
-    const std::string formatText = doc.IsFakeTape()      ? std::string("Flex FakeTape")
-                                   : compression.empty() ? std::string("uncompressed")
-                                                         : compression + " compressed";
+    const CTapeFormat& format = doc.GetTapeFormat();
+    const std::string formatText = !format.compressedBlocks ? std::string(format.name)
+                                   : compression.empty()    ? std::string("uncompressed")
+                                                            : compression + " compressed";
     const std::string path = ReportNameText(doc.GetPathName(), target);
     const std::string serial = ReportLabelText(VolumeSerial(doc), target);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tape/format/AWS.h"
+#include "tape/format/SIMH.h"
 
 namespace tapewrite {
 
@@ -24,24 +25,21 @@ void PutHex4(std::uint16_t value, std::uint8_t* out)
 void EncodeHeader(Format format, std::uint16_t curLen, std::uint16_t prevLen, std::uint8_t flags1, std::uint8_t flags2,
                   std::uint8_t* out)
 {
-    if (IsFakeTape(format)) {
+    switch (HeaderClass(format)) {
+    case EHeaderClass::FakeTape:
         PutHex4(prevLen, out);
         PutHex4(curLen, out + 4);
         PutHex4(static_cast<std::uint16_t>(prevLen ^ curLen), out + 8);
         return;
+    case EHeaderClass::Simh: simh::PutWord(out, curLen); return;
+    case EHeaderClass::Aws: AwsPutHeader(out, curLen, prevLen, flags1, flags2); return;
     }
-    out[0] = static_cast<std::uint8_t>(curLen & 0xFF);
-    out[1] = static_cast<std::uint8_t>(curLen >> 8);
-    out[2] = static_cast<std::uint8_t>(prevLen & 0xFF);
-    out[3] = static_cast<std::uint8_t>(prevLen >> 8);
-    out[4] = flags1;
-    out[5] = flags2;
 }
 
 void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2,
                              bool oddPrevLen)
 {
-    std::uint8_t header[12];
+    std::uint8_t header[kMaxHdrSize];
     const auto prevLen = static_cast<std::uint16_t>(m_prevLen + (oddPrevLen ? 1 : 0));
     EncodeHeader(m_format, curLen, prevLen, flags1, flags2, header);
     sink.Put(header, HeaderSize(m_format));
@@ -51,22 +49,61 @@ void ChunkEncoder::PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t
 
 void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::size_t size, bool hole,
                             Compression compression, std::size_t maxChunk, bool spareFlag,
-                            std::vector<ChunkLayout>* layout, int block, int file, bool oddPrevLen)
+                            std::vector<ChunkLayout>* layout, int block, int file, bool oddPrevLen,
+                            std::uint8_t recordClass)
 {
     if (size == 0)
         throw std::invalid_argument("a block needs at least one byte (a chunk of length 0 is a tapemark)");
     if (maxChunk == 0 || maxChunk > kMaxChunkData)
         throw std::invalid_argument("chunk size must be 1..65535");
-    if (IsFakeTape(m_format)) {
-        if (size > kMaxChunkData)
-            throw std::invalid_argument("a FakeTape block holds at most 65535 bytes, not " + std::to_string(size));
-        if (compression != Compression::None)
-            throw std::invalid_argument("FakeTape images cannot hold compressed blocks");
+    const CTapeFormat& format = FormatDescriptor(m_format);
+    if (format.maxBlockData != 0 && size > format.maxBlockData)
+        throw std::invalid_argument(std::string("a ") + format.shortName + " block holds at most " +
+                                    std::to_string(format.maxBlockData) + " bytes, not " + std::to_string(size));
+    if (!format.compressedBlocks && compression != Compression::None)
+        throw std::invalid_argument(std::string(format.shortName) + " images cannot hold compressed blocks");
+    if (!format.multiChunkBlocks)
         maxChunk = kMaxChunkData;
+    if (format.headerClass == EHeaderClass::Simh) {
+        // One record: its length word (with its class), the data padded to
+        // an even length, and the word again.
+        if (recordClass >= 0xE)
+            throw std::invalid_argument("SIMH record classes are 0..13 (14 and 15 are single-word markers)");
+        const std::uint32_t word = static_cast<std::uint32_t>(size) | (static_cast<std::uint32_t>(recordClass) << 28);
+        std::uint8_t raw[simh::kWordSize];
+        simh::PutWord(raw, word);
+        const std::uint64_t offset = sink.Position();
+        sink.Put(raw, sizeof raw);
+        if (hole)
+            sink.PutZeros(size);
+        else
+            sink.Put(stored, size);
+        const std::uint32_t pad = static_cast<std::uint32_t>(size & 1u);
+        if (pad != 0) {
+            const std::uint8_t zero = 0;
+            sink.Put(&zero, 1);
+        }
+        sink.Put(raw, sizeof raw);
+        m_prevLen = 0;
+        ++m_chunks;
+        if (layout) {
+            ChunkLayout chunk;
+            chunk.offset = offset;
+            chunk.headerSize = simh::kWordSize;
+            chunk.dataLength = static_cast<std::uint32_t>(size);
+            chunk.trailerSize = pad + simh::kWordSize;
+            chunk.kind = ckWholeBlock;
+            chunk.block = block;
+            chunk.file = file;
+            layout->push_back(chunk);
+        }
+        return;
     }
+    // Flag bits only where the headers carry flag bytes.
+    const std::uint8_t flagMask = format.flagBytes ? 0xFF : 0;
 
     const std::uint8_t compFlags1 = CompressionFlags1(compression) | (spareFlag ? FLAGS1_SPARE : 0);
-    const std::uint8_t flags2 = CompressionFlags2(compression);
+    const std::uint8_t flags2 = CompressionFlags2(compression) & flagMask;
     const std::size_t chunkCount = (size + maxChunk - 1) / maxChunk;
     std::size_t done = 0;
     for (std::size_t n = 0; n < chunkCount; ++n) {
@@ -80,7 +117,7 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
             flags1 |= FLAGS1_EOB;
 
         const std::uint64_t offset = sink.Position();
-        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, IsFakeTape(m_format) ? 0 : flags2, oddPrevLen);
+        PutHeader(sink, static_cast<std::uint16_t>(len), flags1, flags2, oddPrevLen);
         if (hole)
             sink.PutZeros(len);
         else
@@ -95,11 +132,23 @@ void ChunkEncoder::PutBlock(ChunkSink& sink, const std::uint8_t* stored, std::si
             chunk.kind = first && last ? ckWholeBlock : first ? ckBlockBegin : last ? ckBlockEnd : ckBlockMiddle;
             chunk.block = block;
             chunk.file = file;
-            chunk.flags1 = IsFakeTape(m_format) ? 0 : flags1;
-            chunk.flags2 = IsFakeTape(m_format) ? 0 : flags2;
+            chunk.flags1 = flags1 & flagMask;
+            chunk.flags2 = flags2;
             layout->push_back(chunk);
         }
     }
+}
+
+void ChunkEncoder::PutMarker(ChunkSink& sink, std::uint32_t word)
+{
+    if (HeaderClass(m_format) != EHeaderClass::Simh)
+        throw std::invalid_argument("only SIMH images hold single-word markers");
+    const simh::EWord kind = simh::Classify(word);
+    if (kind != simh::EWord::Marker && kind != simh::EWord::EndOfMedium)
+        throw std::invalid_argument("not a SIMH single-word marker");
+    std::uint8_t raw[simh::kWordSize];
+    simh::PutWord(raw, word);
+    sink.Put(raw, sizeof raw);
 }
 
 void ChunkEncoder::PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout, int file)
@@ -112,7 +161,7 @@ void ChunkEncoder::PutTapeMark(ChunkSink& sink, std::vector<ChunkLayout>* layout
         chunk.headerSize = static_cast<std::uint32_t>(HeaderSize(m_format));
         chunk.kind = ckTapeMark;
         chunk.file = file;
-        chunk.flags1 = IsFakeTape(m_format) ? 0 : FLAGS1_TAPEMARK;
+        chunk.flags1 = FormatDescriptor(m_format).flagBytes ? FLAGS1_TAPEMARK : 0;
         layout->push_back(chunk);
     }
 }

@@ -1,29 +1,18 @@
 #include "tape/write/TapeFormat.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "tape/format/AWS.h"
 
 namespace tapewrite {
 
-Compression DefaultCompression(Format format)
-{
-    switch (format) {
-    case Format::HetZlib: return Compression::HetZlib;
-    case Format::HetBzip2: return Compression::HetBzip2;
-    case Format::BtZlib: return Compression::BtZlib;
-    case Format::BtHw: return Compression::BtHw;
-    case Format::Aws:
-    case Format::Fkt: break;
-    }
-    return Compression::None;
-}
-
 Compression ResolveCompression(Format format, Compression requested)
 {
     const Compression resolved = requested == Compression::Default ? DefaultCompression(format) : requested;
-    if (IsFakeTape(format) && resolved != Compression::None)
-        throw std::invalid_argument("FakeTape images cannot hold compressed blocks");
+    if (!FormatDescriptor(format).compressedBlocks && resolved != Compression::None)
+        throw std::invalid_argument(std::string(FormatDescriptor(format).shortName) +
+                                    " images cannot hold compressed blocks");
     return resolved;
 }
 
@@ -57,12 +46,28 @@ struct FormatEntry {
     Format format;
     std::string_view name;
     std::string_view extension;
+    Compression compression;  // what its blocks get by default
 };
 
 constexpr FormatEntry kFormats[] = {
-    {Format::Aws, "aws", ".aws"},         {Format::HetZlib, "het-zlib", ".het"}, {Format::HetBzip2, "het-bzip2", ".het"},
-    {Format::BtZlib, "bt-zlib", ".aws"},  {Format::BtHw, "bt-hw", ".aws"},       {Format::Fkt, "fkt", ".fkt"},
+    {Format::Aws, "aws", ".aws", Compression::None},
+    {Format::HetZlib, "het-zlib", ".het", Compression::HetZlib},
+    {Format::HetBzip2, "het-bzip2", ".het", Compression::HetBzip2},
+    {Format::BtZlib, "bt-zlib", ".aws", Compression::BtZlib},
+    {Format::BtHw, "bt-hw", ".aws", Compression::BtHw},
+    {Format::Fkt, "fkt", ".fkt", Compression::None},
+    {Format::Simh, "simh", ".tap", Compression::None},
 };
+
+// A default compression the format's descriptor allows.
+constexpr bool DefaultsFit()
+{
+    for (const FormatEntry& entry : kFormats)
+        if (entry.compression != Compression::None && !FormatDescriptor(entry.format).compressedBlocks)
+            return false;
+    return true;
+}
+static_assert(DefaultsFit(), "a format's default compression is one its descriptor allows");
 
 }  // namespace
 
@@ -80,6 +85,14 @@ std::string_view FormatName(Format format)
         if (entry.format == format)
             return entry.name;
     return "?";
+}
+
+Compression DefaultCompression(Format format)
+{
+    for (const auto& entry : kFormats)
+        if (entry.format == format)
+            return entry.compression;
+    return Compression::None;
 }
 
 std::string_view FormatExtension(Format format)

@@ -33,7 +33,7 @@ void TapeWriter::WriteBlock(std::span<const std::uint8_t> data, BlockOptions opt
     const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
     if (compression == Compression::None || compression == Compression::BtHw) {
         m_encoder->PutBlock(*m_sink, data.data(), data.size(), false, compression, maxChunk, options.spareFlag,
-                            nullptr, 0, 0, options.oddPrevLen);
+                            nullptr, 0, 0, options.oddPrevLen, options.recordClass);
     } else {
         // A run of equal blocks is compressed once: thousands of copies of a
         // block of megabytes of zeros would take minutes otherwise.
@@ -56,11 +56,13 @@ void TapeWriter::WriteHoleBlock(std::size_t size, BlockOptions options)
         throw std::invalid_argument("a hole block is never compressed");
     const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
     m_encoder->PutBlock(*m_sink, nullptr, size, true, Compression::None, maxChunk, options.spareFlag, nullptr, 0, 0,
-                        options.oddPrevLen);
+                        options.oddPrevLen, options.recordClass);
     ++m_blocks;
 }
 
 void TapeWriter::WriteTapeMark() { m_encoder->PutTapeMark(*m_sink, nullptr, 0); }
+
+void TapeWriter::WriteMarker(std::uint32_t word) { m_encoder->PutMarker(*m_sink, word); }
 
 void TapeWriter::Finish()
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Writes a tape image to a file, block by block: AWSTAPE, HET, Bus-Tech or
-// FakeTape, each block compressed as asked and split into chunks. Output is
+// Writes a tape image to a file, block by block: AWSTAPE, HET, Bus-Tech,
+// FakeTape or SIMH, each block compressed as asked and split into chunks. Output is
 // buffered, and a block written with WriteHoleBlock() is skipped with a seek
 // so the file stays sparse.
 //
@@ -34,6 +34,9 @@ struct BlockOptions {
     // Every chunk of the block carries a previous length one more than the
     // data length of the chunk before it (a wrong but valid header).
     bool oddPrevLen = false;
+    // SIMH: the record's class, 0 good data, 8 data with the error flag,
+    // 1-7 and 9-13 private records.
+    std::uint8_t recordClass = 0;
 };
 
 class TapeWriter {
@@ -51,6 +54,10 @@ public:
     // An uncompressed block of `size` zero bytes left as a hole.
     void WriteHoleBlock(std::size_t size, BlockOptions options = {});
     void WriteTapeMark();
+    // A SIMH single-word marker: the erase gap 0xFFFFFFFE, the end-of-medium
+    // marker 0xFFFFFFFF, a class E or F marker. Throws std::invalid_argument
+    // for any other format or word.
+    void WriteMarker(std::uint32_t word);
 
     // Flushes, fixes the file's size (a hole at the end still counts) and
     // closes. Called by the destructor when forgotten; throws there never.

@@ -20,6 +20,8 @@ void PlanWriter::Write(const TapePlan& plan)
         for (std::uint64_t n = 0; n < item.count; ++n) {
             if (item.kind == PlanItem::Kind::TapeMarks)
                 m_out.WriteTapeMark();
+            else if (item.kind == PlanItem::Kind::Markers)
+                m_out.WriteMarker(item.marker);
             else
                 WriteBlock(item.block);
         }

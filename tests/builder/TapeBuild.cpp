@@ -37,6 +37,10 @@ Image Build(const TapePlan& plan)
                 ++file;
                 continue;
             }
+            if (item.kind == PlanItem::Kind::Markers) {
+                encoder.PutMarker(sink, item.marker);
+                continue;
+            }
             const BlockPlan& block = item.block;
             const bool hole = block.fill == Fill::Hole;
             const Compression compression =
@@ -55,7 +59,7 @@ Image Build(const TapePlan& plan)
             const std::size_t maxChunk = block.options.maxChunk ? block.options.maxChunk : plan.GetMaxChunk();
             encoder.PutBlock(sink, layout.stored.data(), layout.stored.size(), false, compression, maxChunk,
                              block.options.spareFlag, &image.chunks, static_cast<int>(image.blocks.size()), file,
-                             block.options.oddPrevLen);
+                             block.options.oddPrevLen, block.options.recordClass);
             layout.chunkCount = static_cast<int>(image.chunks.size()) - layout.firstChunk;
             image.blocks.push_back(std::move(layout));
             ++blockIndex;

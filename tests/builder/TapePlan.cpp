@@ -41,6 +41,18 @@ TapePlan& TapePlan::TapeMark(std::uint64_t count)
     return *this;
 }
 
+TapePlan& TapePlan::Marker(std::uint32_t word, std::uint64_t count)
+{
+    if (count == 0)
+        return *this;
+    PlanItem item;
+    item.kind = PlanItem::Kind::Markers;
+    item.count = count;
+    item.marker = word;
+    m_items.push_back(std::move(item));
+    return *this;
+}
+
 TapePlan& TapePlan::AddBlocks(std::uint64_t count, BlockPlan block, bool isData)
 {
     if (count == 0)

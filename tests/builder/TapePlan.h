@@ -30,12 +30,14 @@ struct BlockPlan {
     BlockOptions options;
 };
 
-// One entry of the description: `count` equal blocks, or `count` tapemarks.
+// One entry of the description: `count` equal blocks, `count` tapemarks, or
+// `count` SIMH single-word markers.
 struct PlanItem {
-    enum class Kind { Blocks, TapeMarks };
+    enum class Kind { Blocks, TapeMarks, Markers };
     Kind kind = Kind::Blocks;
     std::uint64_t count = 1;
     BlockPlan block;
+    std::uint32_t marker = 0;  // of Markers
 };
 
 // Fields of the HDR2/EOF2/EOV2 records beyond the data set name.
@@ -59,6 +61,10 @@ public:
     TapePlan& LabelCompression(Compression compression);
 
     TapePlan& TapeMark(std::uint64_t count = 1);
+    // SIMH only: a single-word marker as it is (erase gap 0xFFFFFFFE, a
+    // class E or F marker), and the end-of-medium marker 0xFFFFFFFF.
+    TapePlan& Marker(std::uint32_t word, std::uint64_t count = 1);
+    TapePlan& EndOfMedium() { return Marker(0xFFFFFFFF); }
     TapePlan& Block(std::size_t size, Fill fill = Fill::Pattern, BlockOptions options = {});
     TapePlan& Blocks(std::uint64_t count, std::size_t size, Fill fill = Fill::Pattern, BlockOptions options = {});
     // A block holding the text, encoded in the plan's charset.

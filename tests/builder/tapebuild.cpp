@@ -32,7 +32,7 @@
 //     tm; tm'
 //
 // Options:
-//   --format aws|het-zlib|het-bzip2|bt-zlib|bt-hw|fkt   (default aws)
+//   --format aws|het-zlib|het-bzip2|bt-zlib|bt-hw|fkt|simh   (default aws)
 //   --ascii              text and labels in ASCII instead of EBCDIC (cp037)
 //   --max-chunk N        most data bytes per chunk (default 65535)
 //   --zlib-level N       compress2 level, -1..9 (default -1)
@@ -104,7 +104,7 @@ constexpr const char* kHelp =
     "    blocks 10x800 text; tm; eof PAYROLL.MASTER; tm; block 140000 pattern stored; tm; tm'\n"
     "\n"
     "Options:\n"
-    "  --format aws|het-zlib|het-bzip2|bt-zlib|bt-hw|fkt   (default aws)\n"
+    "  --format aws|het-zlib|het-bzip2|bt-zlib|bt-hw|fkt|simh   (default aws)\n"
     "  --ascii             text and labels in ASCII instead of EBCDIC (cp037)\n"
     "  --max-chunk N       most data bytes per chunk (default 65535)\n"
     "  --zlib-level N      compress2 level, -1..9 (default -1)\n"
@@ -273,7 +273,7 @@ int Run(int argc, char** argv)
             const std::string name = value();
             const auto format = ParseFormat(name);
             if (!format)
-                throw UsageError("unknown format " + name + " (aws, het-zlib, het-bzip2, bt-zlib, bt-hw, fkt)");
+                throw UsageError("unknown format " + name + " (aws, het-zlib, het-bzip2, bt-zlib, bt-hw, fkt, simh)");
             settings.format = *format;
         } else if (arg == "--ascii") {
             settings.charset = Charset::Ascii;

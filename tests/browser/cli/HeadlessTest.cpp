@@ -225,7 +225,7 @@ TEST_F(HeadlessTest, UnsupportedFormatExitsWithOne)
     EXPECT_EQ(Run({"--list", path}), kExitCannotOpen);
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(err.Text(),
-              OpenErrorText(path, "Unsupported file format: is neither Flex FakeTape format nor AWS/HET/BusTech format."));
+              OpenErrorText(path, "Unsupported file format: is neither SIMH format, Flex FakeTape format nor AWS/HET/BusTech format."));
 }
 
 TEST_F(HeadlessTest, ImageHeldByAnotherProgramExitsWithOne)

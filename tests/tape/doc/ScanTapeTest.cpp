@@ -16,7 +16,7 @@ using docfix::DocTest;
 namespace {
 
 constexpr const char* kUnsupported =
-    "Unsupported file format: is neither Flex FakeTape format nor AWS/HET/BusTech format.";
+    "Unsupported file format: is neither SIMH format, Flex FakeTape format nor AWS/HET/BusTech format.";
 constexpr const char* kInvalidData = "The data is invalid.";
 constexpr const char* kAborted =
     "The I/O operation has been aborted because of either a thread exit or an application request.";
