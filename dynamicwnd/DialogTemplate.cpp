@@ -1,5 +1,7 @@
 #include "dynamicwnd/DialogTemplate.h"
 
+#include <climits>
+
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -78,4 +80,23 @@ void PlaceFromTemplate(QWidget* control, int id, int x, int y, int cx, int cy)
     SetDlgCtrlID(control, id);
     control->setGeometry(r.left, r.top, r.Width(), r.Height());
     FitTextToControl(control);
+}
+
+void KeepFieldsClearOfLabels(std::initializer_list<const QWidget*> labels, std::initializer_list<QWidget*> fields,
+                             int gapUnits)
+{
+    if (fields.size() == 0 || labels.size() == 0)
+        return;
+    const QWidget* dialog = (*fields.begin())->parentWidget();
+    const CDynRect gap =
+        DialogUnitsToPixels(0, 0, gapUnits, 0, DialogBaseUnitsOf(dialog != nullptr ? dialog->font() : QFont()));
+    int fieldsLeft = INT_MAX;
+    for (const QWidget* field : fields)
+        fieldsLeft = std::min(fieldsLeft, field->x());
+    int shift = 0;
+    for (const QWidget* label : labels)
+        shift = std::max(shift, label->x() + label->width() + gap.Width() - fieldsLeft);
+    if (shift > 0)
+        for (QWidget* field : fields)
+            field->move(field->x() + shift, field->y());
 }

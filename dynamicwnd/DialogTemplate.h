@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QWidget>
 
+#include <initializer_list>
+
 #include "dynamicwnd/DynPos.h"
 
 // Base units of a font: the average width of its letters and its height.
@@ -20,3 +22,8 @@ void PlaceFromTemplate(QWidget* control, int id, int x, int y, int cx, int cy);
 // the control grows to it (a label away from its alignment edge), within
 // its parent; for a control whose text is set after it was placed.
 void FitTextToControl(QWidget* control);
+// Where a label grown to its text comes closer than gapUnits (dialog units)
+// to the fields of its row, or runs into them, the fields move right, all by
+// the same amount so that a column of fields stays a column.
+void KeepFieldsClearOfLabels(std::initializer_list<const QWidget*> labels, std::initializer_list<QWidget*> fields,
+                             int gapUnits = 3);

@@ -8,9 +8,9 @@
 #include <QChildEvent>
 #include <QEvent>
 
+#include "dynamicwnd/cdxCDynamicWndEx.h"
 #include "dynamicwnd/HelpButtonWnd.h"
 #include "dynamicwnd/StoredPosition.h"
-#include "dynamicwnd/cdxCDynamicWndEx.h"
 
 template <class Base>
 class cdxCDynamicDlg : public Base, public cdxCDynamicWndEx {

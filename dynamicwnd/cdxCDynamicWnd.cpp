@@ -2,8 +2,8 @@
 
 #include <QList>
 
-#include "dynamicwnd/DlgCtrlId.h"
 #include "dynamicwnd/cdxCSizeIconCtrl.h"
+#include "dynamicwnd/DlgCtrlId.h"
 #include "utility/Trace.h"
 
 namespace {

@@ -25,12 +25,13 @@ public:
     // Whether the last restore used a stored rectangle.
     [[nodiscard]] bool RestoredFromStore() const { return m_bRestored; }
 
+    // Centres the dialog over its parent window, or on the screen without one.
+    void CenterWindow();
+
     int m_nExFlags = 0;
     QString m_strPositionKey;
 
 private:
-    // Centres the dialog over its parent window, or on the screen without one.
-    void CenterWindow();
     // The rectangle can be seen and its top edge grabbed on some screen.
     [[nodiscard]] static bool IsOnSomeScreen(const QRect& rect);
 

@@ -15,10 +15,28 @@ inline constexpr int kCodePage1047 = 1047;
 inline constexpr int kCodePage924 = 924;
 inline constexpr int kCodePage20924 = 20924;
 
-// The EBCDIC pages offered wherever the user chooses one, in this order.
-// 20924 is the system's number for 924, under which settings store it; it
-// is taken wherever 924 is.
-inline constexpr int kEbcdicCodePages[] = {kCodePage037, kCodePage500, kCodePage1047, kCodePage924};
+// The pages a user can choose for text, in the order they are offered, each
+// with the words that say what it is: "37 (EBCDIC, US)". 20924 is the
+// system's number for 924, under which settings store it; it is taken
+// wherever 924 is.
+struct CCodePageName {
+    int page;
+    const char* description;
+};
+inline constexpr CCodePageName kTextCodePages[] = {
+    {kCodePage1252, "ASCII, Windows"},    {kCodePage037, "EBCDIC, US"},
+    {kCodePage500, "EBCDIC, International"}, {kCodePage1047, "EBCDIC, Open Systems"},
+    {kCodePage924, "EBCDIC, Latin-9"},
+};
+
+// The EBCDIC pages among them, in the same order: every option, validator
+// and usage line that takes an EBCDIC page reads this list.
+inline constexpr auto kEbcdicCodePages = [] {
+    std::array<int, std::size(kTextCodePages) - 1> pages{};
+    for (std::size_t i = 1; i < std::size(kTextCodePages); ++i)
+        pages[i - 1] = kTextCodePages[i].page;
+    return pages;
+}();
 
 // The byte a character with no counterpart in the target page becomes: the
 // target page's question mark.

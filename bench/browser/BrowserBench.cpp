@@ -42,13 +42,13 @@
 #include "bench/common/ChildRun.h"
 #include "bench/common/CurrentRss.h"
 #include "browser/frame/BlockListModel.h"
-#include "browser/ui/CommandIds.h"
 #include "browser/frame/MainFrm.h"
 #include "browser/frame/MyListView.h"
 #include "browser/frame/OrdavisApp.h"
 #include "browser/settings/StoredSettings.h"
-#include "tape/report/BlockListing.h"
+#include "browser/ui/CommandIds.h"
 #include "tape/doc/ScanAhead.h"
+#include "tape/report/BlockListing.h"
 #include "tests/tape/doc/Recorders.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include <fstream>
 #include <string>
 
+#include "browser/dialogs/ProgDlg.h"
 #include "browser/frame/MainFrm.h"
 #include "browser/frame/OrdavisApp.h"
-#include "browser/dialogs/ProgDlg.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/tape/doc/Recorders.h"

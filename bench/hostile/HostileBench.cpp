@@ -33,8 +33,8 @@
 
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
-#include "tape/report/BlockListing.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/report/BlockListing.h"
 #include "tape/write/BlockCompressor.h"
 #include "tests/builder/TapeBuilder.h"
 

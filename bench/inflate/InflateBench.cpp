@@ -43,10 +43,10 @@
 
 #include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
-#include "tape/report/BlockListing.h"
-#include "tape/extract/Extract.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/extract/Extract.h"
 #include "tape/extract/TapeFiles.h"
+#include "tape/report/BlockListing.h"
 #include "tests/builder/PlanWriter.h"
 #include "utility/Decompress.h"
 

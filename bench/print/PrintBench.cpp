@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -205,6 +206,20 @@ int main(int argc, char** argv)
     preview.Pages()->repaint();
     const CTimes open = Took(timer);
 
+    // Qt's own preview on the same pages: it records every page before it
+    // shows the first.
+    timer.Restart();
+    {
+        QPrintPreviewWidget qtPreview(&printer);
+        QObject::connect(&qtPreview, &QPrintPreviewWidget::paintRequested,
+                         [&painter](QPrinter* on) { painter.Print(*on, 1, painter.PageCount()); });
+        qtPreview.resize(900, 700);
+        qtPreview.show();
+        qtPreview.updatePreview();
+        QApplication::processEvents();
+    }
+    const CTimes qtOpen = Took(timer);
+
     std::printf("\nIn this process (%s pages of 16 bytes a line, %s of dump text):\n",
                 Grouped(static_cast<std::uint64_t>(painter.PageCount())).c_str(), Bytes(text.size()).c_str());
     const double scaled = firstPages.wall * pages / static_cast<double>(kFirstPages);
@@ -221,6 +236,7 @@ int main(int argc, char** argv)
     std::printf("%-44s %9s    %s\n", "  PDF written", "", Bytes(std::filesystem::file_size(dir + "/stored.pdf")).c_str());
     Row("one page drawn on a screen image", screenPage, screenPage.wall, "one page on screen");
     Row("Print Preview open and painted", open, screenPage.wall, "one page on screen");
+    Row("Qt's QPrintPreviewWidget on the same pages", qtOpen, open.wall, "our Print Preview");
     std::printf("%-44s %9s    drew %lld of %lld pages\n", "", "", static_cast<long long>(preview.Pages()->PagesDrawn()),
                 static_cast<long long>(painter.PageCount()));
 

@@ -9,6 +9,7 @@
 #include "browser/cli/ExtractCommand.h"
 #include "browser/cli/HeadlessCommands.h"
 #include "browser/cli/HeadlessFind.h"
+#include "browser/cli/MembersCommand.h"
 #include "browser/cli/PrintCommands.h"
 #include "utility/CodePage.h"
 #include "utility/DecimalNumber.h"
@@ -54,12 +55,16 @@ std::vector<CCommandRow> MakeTable()
                     BuildFindCommand,
                     RunFindCommand});
     rows.push_back({"--extract",
-                    {"--extract N|--dataset NAME[#K] IMAGE -o OUT [OPTIONS]", "--extract --all DIR IMAGE [OPTIONS]"},
+                    {"--extract N|--dataset NAME[#K] IMAGE -o OUT [OPTIONS]", "--extract --all DIR IMAGE [OPTIONS]",
+                     "--extract FILE IMAGE --member NAME -o OUT [OPTIONS]",
+                     "--extract FILE IMAGE --all-members DIR [OPTIONS]"},
                     {"N", "IMAGE"},
                     1,
-                    {{"--output", "-o", EValue::Text, "OUT", 0, 0, {"--all"}},
+                    {{"--output", "-o", EValue::Text, "OUT", 0, 0, {"--all", "--all-members"}},
                      {"--dataset", "", EValue::Text, "NAME[#K]", 0, 0, {"--all"}},
-                     {"--all", "", EValue::Text, "DIR", 0, 0, {"--output", "--dataset"}},
+                     {"--all", "", EValue::Text, "DIR", 0, 0, {"--output", "--dataset", "--member", "--all-members"}},
+                     {"--member", "", EValue::Text, "NAME", 0, 0, {"--all", "--all-members"}},
+                     {"--all-members", "", EValue::Text, "DIR", 0, 0, {"--all", "--member", "--output"}},
                      {"--records", "", EValue::None, "", 0, 0, {"--text"}},
                      {"--text", "", EValue::OptionalPage, "CP", 0, 0, {"--records"}},
                      {"--strip"},
@@ -67,12 +72,19 @@ std::vector<CCommandRow> MakeTable()
                      {"--lrecl", "", EValue::Number, "N", 1, INT32_MAX},
                      {"--blksize", "", EValue::Number, "N", 1, INT32_MAX},
                      {"--keep-going"},
-                     {"--force"}},
-                    ExtractUsageText(),
+                     {"--force"},
+                     kJsonOption},
+                    ExtractUsageText() + MemberExtractUsageText() +
+                        "    --json             a JSON line per output written or refused, once all\n"
+                        "                       is done (not with -o -)\n",
                     {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitOutputFailed, kExitInterrupted},
                     EImageUse::Open,
                     BuildExtractCommand,
                     RunExtractCommand});
+    rows.push_back({"--members", {"--members [--json] FILE IMAGE"}, {"FILE", "IMAGE"}, 0, {kJsonOption},
+                    MembersUsageText(),
+                    {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitOutputFailed, kExitInterrupted},
+                    EImageUse::Open, BuildMembersCommand, RunMembersCommand});
     rows.push_back({"--dump",
                     {"--dump [--bytes-per-line N] [--group G] [--text-only RECLEN]",
                      "       [--ebcdic CP] ROW IMAGE"},

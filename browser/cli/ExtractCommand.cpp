@@ -7,7 +7,9 @@
 #include "browser/cli/CommandTable.h"
 #include "browser/cli/HeadlessCommands.h"
 #include "browser/cli/InterruptCancel.h"
+#include "browser/cli/MembersCommand.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/extract/ExtractJson.h"
 #include "utility/TerminalText.h"
 #include "utility/Utf8ToAnsi.h"
 
@@ -34,6 +36,20 @@ int Report(const CTapeFile& file, const CExtractResult& result, std::FILE* err)
     Say(err, "--extract: " + DescribeTapeFile(file) + ": " + result.error +
                  (result.outputExists ? " (--force replaces it)" : ""));
     return kExitOutputFailed;
+}
+
+// The JSON line of one output.
+std::string JsonLine(COrdavisDoc& doc, const CTapeFile& file, const std::string& output, const CExtractResult& result)
+{
+    CExtractReport report;
+    report.output = output;
+    report.written = result.ok;
+    if (result.ok)
+        report.records = result.records;
+    report.bytes = result.bytesWritten;
+    report.warnings = result.warnings;
+    report.error = result.error;
+    return ExtractJsonLine(doc, file, report);
 }
 
 }  // namespace
@@ -63,6 +79,9 @@ std::string BuildExtractCommand(const CParsedCommandLine& line, CHeadlessCommand
     }
     if (line.Has("--output"))
         request.output = line.Value("--output");
+    command.json = line.Has("--json");
+    request.member = line.Value("--member");
+    request.memberFolder = line.Value("--all-members");
 
     CExtractHow how;
     how.mode = line.Has("--records") ? EExtractMode::Records
@@ -101,14 +120,19 @@ std::string BuildExtractCommand(const CParsedCommandLine& line, CHeadlessCommand
         request.fileNumber = static_cast<std::int32_t>(*n);
     }
     command.image = operands.back();
-    if (request.choice != CExtractRequest::EChoice::All && request.output.empty())
+    if ((!request.memberFolder.empty() || !request.member.empty()) && how.recordFormat)
+        return "--recfm: a library's members take their record format from the library";
+    if (request.choice != CExtractRequest::EChoice::All && request.memberFolder.empty() && request.output.empty())
         return "--extract: missing -o OUT (-o - writes to standard output)";
+    if (command.json && request.output == "-")
+        return "--json: standard output carries the data of -o -; write it to a file";
     return {};
 }
 
 int RunExtractCommand(const CHeadlessCommand& command, CHeadlessRun& run)
 {
-    return RunExtract(*run.doc, command.extract, run.streams.err, run.progress);
+    return RunExtract(*run.doc, command.extract, run.streams.err, run.progress,
+                      command.json ? run.streams.out : nullptr);
 }
 
 std::string ExtractUsageText()
@@ -142,8 +166,18 @@ std::string ExtractUsageText()
            "    --force            replace files already at the output's name\n";
 }
 
-int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err, CProgressFactory& progress)
+int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err, CProgressFactory& progress,
+               std::FILE* json)
 {
+    if (!request.member.empty() || !request.memberFolder.empty())
+        return RunMemberExtract(doc, request, err, progress, json);
+    // Put out once all is done: a cancelled command prints no part of its report.
+    std::string lines;
+    auto putLines = [&](int status) {
+        if (json != nullptr && status != kExitInterrupted)
+            std::fwrite(lines.data(), 1, lines.size(), json);
+        return status;
+    };
     CTapeFiles files;
     files.Read(doc);
     CExtractOptions options = request.options;
@@ -156,9 +190,10 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
             Say(err, "--extract: " + MissingFileText(files, request));
             return kExitOutputFailed;
         }
-        return Report(*file,
-                      ExtractWithProgress(doc, *file, options, request.output, request.replaceExisting, progress),
-                      err);
+        const CExtractResult result =
+            ExtractWithProgress(doc, *file, options, request.output, request.replaceExisting, progress);
+        lines += JsonLine(doc, *file, request.output, result);
+        return putLines(Report(*file, result, err));
     }
 
     std::error_code ec;
@@ -191,6 +226,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
         const std::string path = (std::filesystem::path(request.output) / (name + ExtractSuffix(options.mode))).string();
         const CExtractResult result =
             ExtractWithProgress(doc, *file, options, path, request.replaceExisting, progress);
+        lines += JsonLine(doc, *file, path, result);
         if (result.outputExists || result.outputIsImage) {
             // The others still come out; the status tells that one did not.
             Say(err, "--all: " + DescribeTapeFile(*file) + ": skipped, " + result.error +
@@ -199,7 +235,7 @@ int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
             continue;
         }
         if (const int status = Report(*file, result, err); status != 0)
-            return status;
+            return putLines(status);
     }
-    return skipped == 0 ? 0 : kExitOutputFailed;
+    return putLines(skipped == 0 ? 0 : kExitOutputFailed);
 }

@@ -29,6 +29,7 @@ int RunExtractCommand(const CHeadlessCommand& command, CHeadlessRun& run);
 [[nodiscard]] std::string ExtractUsageText();
 
 // Extracts what request names from the opened doc; reports errors and
-// warnings on err. Gives the exit status.
+// warnings on err and, when json is given, a JSON line per output on it
+// once all is done (none after a cancel). Gives the exit status.
 [[nodiscard]] int RunExtract(COrdavisDoc& doc, const CExtractRequest& request, std::FILE* err,
-                             CProgressFactory& progress);
+                             CProgressFactory& progress, std::FILE* json = nullptr);

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "browser/cli/CommandTable.h"
-#include "browser/version/DllVersions.h"
 #include "browser/cli/InterruptCancel.h"
 #include "browser/cli/TerminalLine.h"
 #include "browser/cli/TerminalMessageSink.h"
 #include "browser/cli/TerminalProgress.h"
+#include "browser/version/DllVersions.h"
 #include "tape/report/BlockDetails.h"
 #include "tape/report/BlockListing.h"
 #include "tape/report/JsonReports.h"

@@ -20,17 +20,17 @@
 #include <vector>
 
 #include "browser/cli/ExitStatus.h"
-#include "tape/extract/ExtractRequest.h"
 #include "browser/cli/HeadlessFind.h"
-#include "tape/report/BlockPrintText.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/extract/ExtractRequest.h"
+#include "tape/report/BlockPrintText.h"
 
 class CBlockListing;
 struct CCommandRow;
 struct CParsedCommandLine;
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Dump, Print };
+    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Members, Dump, Print };
 
     EKind kind = EKind::None;
     const CCommandRow* commandRow = nullptr;  // its row of the command table

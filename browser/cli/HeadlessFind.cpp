@@ -6,10 +6,10 @@
 #include "browser/cli/CommandTable.h"
 #include "browser/cli/HeadlessCommands.h"
 #include "browser/cli/InterruptCancel.h"
-#include "tape/report/BlockListing.h"
 #include "tape/find/FindText.h"
-#include "tape/report/JsonReports.h"
 #include "tape/find/TapeSearch.h"
+#include "tape/report/BlockListing.h"
+#include "tape/report/JsonReports.h"
 #include "utility/CodePage.h"
 #include "utility/Utf8ToAnsi.h"
 

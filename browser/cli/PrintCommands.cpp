@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "browser/cli/CommandTable.h"
-#include "tape/report/BlockListing.h"
 #include "tape/format/ChunkInfo.h"
+#include "tape/report/BlockListing.h"
 #include "utility/CodePage.h"
 #include "utility/TerminalText.h"
 
@@ -61,7 +61,7 @@ std::string PrintUsageText()
     return "  --print ROW IMAGE --pdf FILE\n"
            "                       print the block of list row ROW to the PDF file FILE\n"
            "                       as Print Block does, with the stored printer font,\n"
-           "                       margins and display format, on landscape paper; with\n"
+           "                       margins, page orientation and display format; with\n"
            "                       --pdf - to standard output. A file already at FILE is\n"
            "                       left alone (--force replaces it), a pipe or device is\n"
            "                       written to, and FILE is never the image itself\n";

@@ -2,11 +2,11 @@
 
 #include <QDialog>
 
+#include "browser/dataview/MyHexEditView.h"
+#include "browser/dialogs/MyFontDialog.h"
+#include "browser/dialogs/SettingsDialog.h"
 #include "browser/ui/CommandIds.h"
 #include "browser/ui/ModalDialog.h"
-#include "browser/dialogs/MyFontDialog.h"
-#include "browser/dataview/MyHexEditView.h"
-#include "browser/dialogs/SettingsDialog.h"
 #include "tape/doc/OrdavisDoc.h"
 
 void CMyHexEditView::OnDisplayFormat(CMessageSink* rangeMessages)

@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "browser/version/ProgramInfo.h"
 #include "browser/ui/WindowPlacement.h"
+#include "browser/version/ProgramInfo.h"
 #include "dynamicwnd/DialogTemplate.h"
 
 namespace {
@@ -53,6 +53,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
                             m_pSupportLabel->height());
     m_pSupport = LinkLabel(this);
     PlaceFromTemplate(m_pSupport, kSupportId, 111, 38, 78, 8);
+    KeepFieldsClearOfLabels({m_pSupportLabel}, {m_pSupport});
 }
 
 QString CAboutDlg::ProductText()

@@ -24,6 +24,7 @@
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "tape/doc/MessageSink.h"
+#include "utility/CodePage.h"
 
 namespace {
 
@@ -55,15 +56,6 @@ const CDynamicMapEntry kExtractMap[] = {
     {0, 0, 0, 0, 0, 0},
 };
 
-struct CCodePageName {
-    int page;
-    const char* text;
-};
-constexpr CCodePageName kCodePageNames[] = {
-    {1252, "1252 (ASCII, Windows)"},     {37, "37 (EBCDIC, US)"},
-    {500, "500 (EBCDIC, International)"}, {1047, "1047 (EBCDIC, Open Systems)"},
-    {924, "924 (EBCDIC, Latin-9)"},
-};
 constexpr const char* kFormatNames[] = {"F", "FB", "FBS", "V", "VB", "VBS", "U"};
 
 QString Digits(std::uint32_t value)
@@ -139,8 +131,9 @@ void CExtractDlg::CreateControls()
     m_pText = new QRadioButton(QStringLiteral("Te&xt lines from code page:"), this);
     PlaceFromTemplate(m_pText, kTextId, 13, 91, 126, 10);
     m_pCodePage = new QComboBox(this);
-    for (const CCodePageName& name : kCodePageNames)
-        m_pCodePage->addItem(QString::fromLatin1(name.text), name.page);
+    for (const CCodePageName& name : kTextCodePages)
+        m_pCodePage->addItem(QStringLiteral("%1 (%2)").arg(name.page).arg(QString::fromLatin1(name.description)),
+                             name.page);
     PlaceFromTemplate(m_pCodePage, kCodePageId, 25, 102, 112, 14);
     m_pStrip = new QCheckBox(QStringLiteral("&Strip trailing blanks"), this);
     PlaceFromTemplate(m_pStrip, kStripId, 25, 118, 112, 10);

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/extract/ExtractRequest.h"
 #include "dynamicwnd/cdxCDynamicDialog.h"
+#include "tape/extract/ExtractRequest.h"
 
 class CMessageSink;
 class QCheckBox;

@@ -15,8 +15,8 @@
 #include "browser/ui/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
-#include "tape/find/FindText.h"
 #include "tape/doc/MessageSink.h"
+#include "tape/find/FindText.h"
 #include "utility/widgets/FLComboBoxEx.h"
 
 namespace {

@@ -1,10 +1,15 @@
 #include "browser/dialogs/ReportDlg.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 #include "browser/ui/WindowPlacement.h"
 #include "dynamicwnd/DialogTemplate.h"
@@ -36,8 +41,8 @@ CReportDlg::CReportDlg(const CReportTemplate& t, const char* placementName, QWid
     SizeFromTemplate(this, t.cx, t.cy);
 
     m_pEdit = new CReportTextView(this);
-    m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The report is shown on white whatever the window colour.
     QPalette palette = m_pEdit->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -110,8 +115,31 @@ bool CReportDlg::OnInitDialog()
     // draws, so even a report of many megabytes opens at once.
     m_pEdit->SetText(std::move(m_strText));
     m_strText.clear();
+    // With no position of its own yet, the dialog opens wide enough for a
+    // report line, centred as before.
+    if (!RestoredFromStore()) {
+        WidenForReportLines();
+        CenterWindow();
+    }
     CWindowPlacement().Restore(QString::fromLatin1(m_pszPlacement), this, 1);
     return true;
+}
+
+void CReportDlg::WidenForReportLines()
+{
+    // The text grows with the dialog, so the dialog grows by what the text
+    // lacks, within the screen.
+    const QFontMetrics metrics(m_pEdit->font());
+    const int wanted = metrics.horizontalAdvance(QLatin1Char('0')) * kFirstUseColumns + 2 * m_pEdit->frameWidth() +
+                       m_pEdit->verticalScrollBar()->sizeHint().width() + 8;
+    // An even number of pixels, so that the centred buttons keep their
+    // rounding as the dialog is resized from here.
+    int width = this->width() + (std::max(0, wanted - m_pEdit->width()) + 1) / 2 * 2;
+    if (const QScreen* screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    resize(width, height());
+    // A dialog not yet shown gets its resize event only when shown.
+    Layout();
 }
 
 void CReportDlg::done(int result)

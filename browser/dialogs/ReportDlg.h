@@ -49,6 +49,11 @@ protected:
     [[nodiscard]] const CDynamicMapEntry* GetDynamicMap() const override;
 
 private:
+    // On first use (no placement stored) a report line of about this many
+    // columns shows whole.
+    static constexpr int kFirstUseColumns = 90;
+    void WidenForReportLines();
+
     const char* m_pszPlacement;
     QString m_strTitle;
     std::string m_strText;

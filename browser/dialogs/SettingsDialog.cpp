@@ -11,13 +11,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "browser/ui/MessageBoxSink.h"
 #include "browser/ui/WindowPlacement.h"
-#include "utility/DecimalNumber.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
+#include "utility/CodePage.h"
+#include "utility/DecimalNumber.h"
 #include "utility/StringPrintf.h"
 
 namespace {
@@ -33,6 +36,29 @@ QLineEdit* NumberEdit(QWidget* parent)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
 }
+
+// The digits of a number no larger than high: a key that would make the
+// number too large is not taken, so the range message on OK is a last
+// resort (an empty field, or one below the range).
+class CUpToValidator final : public QValidator {
+public:
+    CUpToValidator(int high, QObject* parent) : QValidator(parent), m_nHigh(high) {}
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        for (const QChar c : input)
+            if (!c.isDigit() || c.unicode() > '9')
+                return Invalid;
+        if (input.size() > 9 || input.toInt() > m_nHigh)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int m_nHigh;
+};
 
 }  // namespace
 
@@ -56,6 +82,8 @@ void CUpDownCtrl::SetRange32(int low, int high)
 {
     m_nLow = low;
     m_nHigh = high;
+    if (m_pBuddy != nullptr)
+        m_pBuddy->setValidator(new CUpToValidator(high, m_pBuddy));
 }
 
 void CUpDownCtrl::Step(int delta)
@@ -76,12 +104,14 @@ CSettingsDialog::CSettingsDialog(QWidget* parent)
 
     auto place = [this](QWidget* w, int id, int x, int y, int cx, int cy) { PlaceFromTemplate(w, id, x, y, cx, cy); };
     place(new QGroupBox(QStringLiteral(" Hex Area Layout "), this), IDC_HEX_GROUP, 7, 5, 183, 55);
-    place(new QLabel(QStringLiteral("Bytes per group:"), this), IDC_GROUP_LABEL, 19, 22, 52, 8);
+    auto* groupLabel = new QLabel(QStringLiteral("Bytes per group:"), this);
+    place(groupLabel, IDC_GROUP_LABEL, 19, 22, 52, 8);
     m_pGroupEdit = NumberEdit(this);
     place(m_pGroupEdit, IDC_BYTES_PER_GROUP, 76, 20, 19, 12);
     m_pGroupSpin = new CUpDownCtrl(this);
     place(m_pGroupSpin, IDC_GROUP_SPIN, 97, 20, 10, 12);
-    place(new QLabel(QStringLiteral("Bytes per line:"), this), IDC_LINE_LABEL, 19, 38, 45, 8);
+    auto* lineLabel = new QLabel(QStringLiteral("Bytes per line:"), this);
+    place(lineLabel, IDC_LINE_LABEL, 19, 38, 45, 8);
     m_pLineEdit = NumberEdit(this);
     place(m_pLineEdit, IDC_BYTES_PER_LINE, 76, 36, 19, 12);
     m_pLineSpin = new CUpDownCtrl(this);
@@ -90,30 +120,39 @@ CSettingsDialog::CSettingsDialog(QWidget* parent)
     place(m_pDynamic, IDC_DYNAMIC, 116, 38, 48, 10);
 
     place(new QGroupBox(QStringLiteral(" Text Area Layout "), this), IDC_TEXT_GROUP, 7, 66, 183, 55);
-    place(new QLabel(QStringLiteral("Record length:"), this), IDC_RECLEN_LABEL, 19, 83, 48, 8);
+    auto* reclenLabel = new QLabel(QStringLiteral("Record length:"), this);
+    place(reclenLabel, IDC_RECLEN_LABEL, 19, 83, 48, 8);
     m_pRecLenEdit = NumberEdit(this);
     place(m_pRecLenEdit, IDC_RECORD_LENGTH, 76, 81, 19, 12);
     m_pRecLenSpin = new CUpDownCtrl(this);
     place(m_pRecLenSpin, IDC_RECLEN_SPIN, 97, 81, 11, 12);
-    place(new QLabel(QStringLiteral("Text format:"), this), IDC_FORMAT_LABEL, 19, 100, 38, 8);
+    auto* formatLabel = new QLabel(QStringLiteral("Text format:"), this);
+    place(formatLabel, IDC_FORMAT_LABEL, 19, 100, 38, 8);
     m_pAscii = new QRadioButton(QStringLiteral("ASCII"), this);
     place(m_pAscii, IDC_ASCII, 76, 100, 34, 10);
     m_pEbcdic = new QRadioButton(QStringLiteral("EBCDIC"), this);
     place(m_pEbcdic, IDC_EBCDIC, 115, 100, 42, 10);
+    // Fonts here run wider than the template's: the labels keep a gap before
+    // their fields.
+    KeepFieldsClearOfLabels({groupLabel, lineLabel, reclenLabel, formatLabel},
+                            {m_pGroupEdit, m_pGroupSpin, m_pLineEdit, m_pLineSpin, m_pDynamic, m_pRecLenEdit,
+                             m_pRecLenSpin, m_pAscii, m_pEbcdic});
     auto* formats = new QButtonGroup(this);
     formats->addButton(m_pAscii);
     formats->addButton(m_pEbcdic);
 
     place(new QGroupBox(QStringLiteral("EBCDIC code page"), this), IDC_CODEPAGE_GROUP, 7, 127, 183, 35);
+    // The EBCDIC pages of the one list every choice of a page reads, 924
+    // among them: the page in use is always one of the buttons.
     const struct {
         int id;
-        const char* text;
         int x;
         int cx;
-    } pages[3] = {{IDC_CP037, "37", 32, 24}, {IDC_CP500, "500", 80, 28}, {IDC_CP1047, "1047", 132, 32}};
+    } pages[] = {{IDC_CP037, 20, 24}, {IDC_CP500, 60, 28}, {IDC_CP1047, 104, 32}, {IDC_CP924, 152, 28}};
+    static_assert(std::size(pages) == std::size(kEbcdicCodePages));
     auto* codePages = new QButtonGroup(this);
-    for (int i = 0; i < 3; ++i) {
-        m_pCodePages[i] = new QRadioButton(QString::fromLatin1(pages[i].text), this);
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        m_pCodePages[i] = new QRadioButton(QString::number(kEbcdicCodePages[i]), this);
         place(m_pCodePages[i], pages[i].id, pages[i].x, 142, pages[i].cx, 10);
         codePages->addButton(m_pCodePages[i]);
         connect(m_pCodePages[i], &QRadioButton::clicked, this, [this] { OnCodePage(); });
@@ -151,8 +190,12 @@ bool CSettingsDialog::OnInitDialog()
     m_pGroupSpin->SetRange32(1, 8);
     m_pLineSpin->SetRange32(1, 255);
     m_pRecLenSpin->SetRange32(1, 255);
-    const int checked = m_nCodePage == 37 ? 0 : m_nCodePage == 500 ? 1 : 2;
-    m_pCodePages[checked]->setChecked(true);
+    // 20924 is 924 as settings store it; a page not offered shows as 1047.
+    const int page = m_nCodePage == kCodePage20924 ? kCodePage924 : m_nCodePage;
+    const auto* found = std::find(kEbcdicCodePages.begin(), kEbcdicCodePages.end(), page);
+    if (found == kEbcdicCodePages.end())
+        found = std::find(kEbcdicCodePages.begin(), kEbcdicCodePages.end(), kCodePage1047);
+    m_pCodePages[found - kEbcdicCodePages.begin()]->setChecked(true);
     OnCodePage();
     OnTextFormat();
     OnDynamic();
@@ -166,7 +209,7 @@ bool CSettingsDialog::OnInitDialog()
         {2, {IDC_LINE_LABEL, IDC_BYTES_PER_LINE, IDC_LINE_SPIN, IDC_DYNAMIC}},
         {4, {IDC_RECLEN_LABEL, IDC_RECORD_LENGTH, IDC_RECLEN_SPIN, 0}},
         {5, {IDC_FORMAT_LABEL, IDC_ASCII, IDC_EBCDIC, 0}},
-        {7, {IDC_CP037, IDC_CP500, IDC_CP1047, 0}},
+        {7, {IDC_CP037, IDC_CP500, IDC_CP1047, IDC_CP924}},
     };
     for (const auto& row : spread)
         for (const int id : row.ids)
@@ -258,14 +301,18 @@ void CSettingsDialog::OnTextFormat()
 
 void CSettingsDialog::OnCodePage()
 {
-    static constexpr int kPages[3] = {37, 500, 1047};
-    m_nCodePage = 1047;
-    for (int i = 0; i < 3; ++i) {
+    const int before = m_nCodePage;
+    m_nCodePage = kCodePage1047;
+    for (std::size_t i = 0; i < std::size(m_pCodePages); ++i) {
         if (m_pCodePages[i]->isChecked()) {
-            m_nCodePage = kPages[i];
+            m_nCodePage = kEbcdicCodePages[i];
             break;
         }
     }
+    // 924 stays stored under the number it was read as, so OK without a
+    // change changes nothing.
+    if (m_nCodePage == kCodePage924 && before == kCodePage20924)
+        m_nCodePage = kCodePage20924;
 }
 
 void CSettingsDialog::accept()

@@ -27,6 +27,7 @@ class CUpDownCtrl final : public QWidget {
 public:
     explicit CUpDownCtrl(QWidget* parent);
     void SetBuddy(QLineEdit* buddy) { m_pBuddy = buddy; }
+    // The buddy's typing is held to the range's top from here on.
     void SetRange32(int low, int high);
     [[nodiscard]] int Low() const { return m_nLow; }
     [[nodiscard]] int High() const { return m_nHigh; }
@@ -63,6 +64,7 @@ public:
         IDC_CP037 = 1046,
         IDC_CP500 = 1047,
         IDC_CP1047 = 1048,
+        IDC_CP924 = 1050,
     };
 
     // No parent window, as the view constructs it.
@@ -108,6 +110,7 @@ private:
     QCheckBox* m_pDynamic = nullptr;
     QRadioButton* m_pAscii = nullptr;
     QRadioButton* m_pEbcdic = nullptr;
-    QRadioButton* m_pCodePages[3] = {};
+    // One for each page of kEbcdicCodePages, in its order.
+    QRadioButton* m_pCodePages[4] = {};
     CMessageSink* m_pSink = nullptr;
 };

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "browser/dialogs/ExtractDlg.h"
-#include "tape/extract/ExtractRequest.h"
-#include "browser/ui/ModalDialog.h"
 #include "browser/dialogs/ProgDlg.h"
-#include "tape/report/BlockListing.h"
+#include "browser/ui/ModalDialog.h"
 #include "tape/doc/MessageSink.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/extract/ExtractRequest.h"
+#include "tape/report/BlockListing.h"
 #include "utility/Locale.h"
 
 namespace {

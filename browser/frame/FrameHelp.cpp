@@ -1,6 +1,8 @@
 #include "browser/frame/FrameHelp.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,10 +10,14 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
-#include "browser/help/HelpViewer.h"
-#include "browser/help/HelpWindowTables.h"
+#include <string>
+
 #include "browser/frame/MainFrm.h"
 #include "browser/frame/MyListView.h"
+#include "browser/help/HelpViewer.h"
+#include "browser/help/HelpWindowTables.h"
+#include "browser/ui/CommandIds.h"
+#include "dynamicwnd/HelpBalloon.h"
 #include "dynamicwnd/HelpTables.h"
 #include "dynamicwnd/WhatsThis.h"
 #include "tape/doc/MessageSink.h"
@@ -27,6 +33,40 @@ struct CIndicator {
     int paneId;
 };
 constexpr CIndicator kIndicators[] = {{"CAP", 0xE701}, {"NUM", 0xE702}, {"SCRL", 0xE703}};
+
+// F1 on a highlighted menu item opens the topic of its command; the menus
+// close first, so the help window comes up in front and takes the keys.
+// Shift+F1 there shows the item's What's This? text beside it.
+class CMenuHelpKey final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+        auto* menu = qobject_cast<QMenu*>(watched);
+        QAction* item = menu != nullptr ? menu->activeAction() : nullptr;
+        int command = item != nullptr ? item->data().toInt() : 0;
+        if (command == 0)
+            return false;
+        if (modifiers == Qt::ShiftModifier && !item->whatsThis().isEmpty()) {
+            QWhatsThis::showText(menu->mapToGlobal(menu->actionGeometry(item).center()), item->whatsThis(), menu);
+            return true;
+        }
+        if (modifiers != Qt::NoModifier)
+            return false;
+        // The recent files share one topic.
+        if (command > ID_FILE_MRU_FIRST && command < ID_FILE_MRU_FIRST + CMainFrame::kRecentFileCount)
+            command = ID_FILE_MRU_FIRST;
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        RequestHelpTopic(kFrameHelpId, HelpContextId(kFrameHelpId, static_cast<std::uint32_t>(command)));
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -46,10 +86,31 @@ void InstallFrameContextHelp(CMainFrame& frame, CMessageSink& sink)
         if (auto* pane = bar->findChild<QLabel*>(QString::fromLatin1(indicator.name)))
             ApplyWhatsThis(pane, CHelpRequest{0, indicator.paneId, 0, true});
 
+    // Menu items and toolbar buttons explain their commands (a button takes
+    // the text from its action).
+    for (int i = 0; i < CMainFrame::kCommandCount; ++i) {
+        const CMainFrame::CCommand& command = CMainFrame::kCommands[i];
+        QAction* action = command.id != 0 ? frame.Action(command.id) : nullptr;
+        if (action == nullptr || command.prompt == nullptr)
+            continue;
+        // The prompt is the status bar's text, then the tooltip's.
+        const std::string prompt = command.prompt;
+        const std::size_t newline = prompt.find('\n');
+        CHelpBalloon balloon;
+        balloon.shown = true;
+        balloon.body = prompt.substr(0, newline);
+        balloon.title = newline == std::string::npos ? balloon.body : prompt.substr(newline + 1);
+        action->setWhatsThis(WhatsThisText(balloon));
+    }
+
     QMenu* help = nullptr;
-    for (QAction* item : frame.menuBar()->actions())
+    auto* menuHelpKey = new CMenuHelpKey(&frame);
+    for (QAction* item : frame.menuBar()->actions()) {
+        if (item->menu() != nullptr)
+            item->menu()->installEventFilter(menuHelpKey);
         if (item->text() == QLatin1String("&Help"))
             help = item->menu();
+    }
     QAction* whatsThis = QWhatsThis::createAction(&frame);
     whatsThis->setObjectName(QStringLiteral("WhatsThis"));
     whatsThis->setShortcutContext(Qt::WindowShortcut);

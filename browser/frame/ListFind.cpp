@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "browser/ui/ModalDialog.h"
-#include "browser/dialogs/MyFindDialog.h"
 #include "browser/dataview/MyHexEditView.h"
-#include "browser/frame/MyListView.h"
+#include "browser/dialogs/MyFindDialog.h"
 #include "browser/dialogs/ProgDlg.h"
-#include "tape/find/FindText.h"
+#include "browser/frame/MyListView.h"
+#include "browser/ui/ModalDialog.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/find/FindText.h"
 #include "tape/find/TapeSearch.h"
+#include "utility/AnsiToUtf8.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ void CListFind::Search()
         return;  // the row and the selection stay as they were
     if (end == ESearchEnd::NotFound) {
         m_nSearchPos = -1;
-        m_pDoc->GetMessageSink().ShowMessage(EMessageIcon::None, kApplicationCaption, kNotFound);
+        m_pDoc->GetMessageSink().ShowMessage(EMessageIcon::None, kApplicationCaption, NotFoundText(m_strFind));
         return;
     }
     m_list.SelectRow(hit.row);
@@ -243,4 +244,10 @@ void CListFind::Search()
     else
         data->HexEdit()->SelectFound(m + n, m, data->GetCaretArea(), 0);
     data->setFocus();
+}
+
+std::string CListFind::NotFoundText(const std::string& searched)
+{
+    // The find text is kept in the ANSI page, as the dialog's list holds it.
+    return std::string(kNotFound) + ": \"" + AnsiToUtf8(searched) + "\"";
 }

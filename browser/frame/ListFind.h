@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tape/find/BlockMatcher.h"
 #include "tape/doc/Progress.h"
+#include "tape/find/BlockMatcher.h"
 
 class CMyHexEditView;
 class CMyListView;
@@ -18,7 +18,10 @@ class COrdavisDoc;
 
 class CListFind {
 public:
+    // A search that found nothing: "Not found", then what was searched for,
+    // as desktop editors name it: Not found: "casetest".
     static constexpr const char* kNotFound = "Not found";
+    [[nodiscard]] static std::string NotFoundText(const std::string& searched);
     static constexpr const char* kProgressCaption = " Searching...";
     // A search that takes longer than this shows progress and can be cancelled.
     static constexpr std::chrono::milliseconds kProgressDelay{500};

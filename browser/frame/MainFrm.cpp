@@ -19,17 +19,17 @@
 #include <QToolBar>
 
 #include "browser/dialogs/About.h"
-#include "browser/ui/CommandIds.h"
-#include "browser/version/DllVersions.h"
-#include "browser/frame/FrameHelp.h"
-#include "browser/help/HelpViewer.h"
-#include "browser/ui/LocalNames.h"
-#include "browser/frame/LockKeys.h"
-#include "browser/ui/ModalDialog.h"
-#include "browser/frame/MyListView.h"
 #include "browser/dialogs/ProgDlg.h"
+#include "browser/frame/FrameHelp.h"
+#include "browser/frame/LockKeys.h"
+#include "browser/frame/MyListView.h"
+#include "browser/help/HelpViewer.h"
+#include "browser/ui/CommandIds.h"
+#include "browser/ui/LocalNames.h"
+#include "browser/ui/ModalDialog.h"
 #include "browser/ui/SilenceableSink.h"
 #include "browser/ui/WindowPlacement.h"
+#include "browser/version/DllVersions.h"
 #include "tape/doc/OrdavisDoc.h"
 
 namespace {
@@ -439,6 +439,8 @@ auto CMainFrame::RunBusy(Job job)
 bool CMainFrame::OpenDocumentFile(const std::string& path)
 {
     return RunBusy([&] {
+        // While it loads, the title names the tape being loaded.
+        setWindowTitle(TitleFor(QFileInfo(DecodeLocalName(path)).fileName()));
         const bool opened = m_doc.OnOpenDocument(path);
         if (!opened)
             m_doc.OnNewDocument();
@@ -493,6 +495,7 @@ void CMainFrame::RequestExit()
 
 void CMainFrame::OnDocumentChanged()
 {
+    UpdateTitle();
     m_pListView->OnUpdate();
     if (m_doc.IsOpen() && !m_doc.GetPathName().empty())
         AddRecentFile(DecodeLocalName(m_doc.GetPathName()));
@@ -500,12 +503,20 @@ void CMainFrame::OnDocumentChanged()
     UpdateCommandUI();
 }
 
+QString CMainFrame::TitleFor(const QString& name)
+{
+    return name + QStringLiteral(" - ") + QCoreApplication::applicationName();
+}
+
 void CMainFrame::UpdateTitle()
 {
-    const QString name = m_doc.IsOpen() && !m_doc.GetPathName().empty()
-                             ? QFileInfo(DecodeLocalName(m_doc.GetPathName())).fileName()
-                             : QStringLiteral("Untitled");
-    setWindowTitle(name + QStringLiteral(" - ") + QCoreApplication::applicationName());
+    QString name = m_doc.IsOpen() && !m_doc.GetPathName().empty()
+                       ? QFileInfo(DecodeLocalName(m_doc.GetPathName())).fileName()
+                       : QStringLiteral("Untitled");
+    // After Cancel during the load the list holds the rows read so far.
+    if (m_doc.IsOpen() && m_pListView->Listing().WasCancelled())
+        name += QString::fromLatin1(kPartialTitleMark);
+    setWindowTitle(TitleFor(name));
 }
 
 void CMainFrame::LoadRecentFiles()

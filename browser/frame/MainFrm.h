@@ -146,6 +146,10 @@ private:
     // Lights CAP, NUM and SCRL as the keyboard's lock keys stand.
     void UpdateLockKeys();
     void RestoreBarsState();
+    // The window title for a tape's file name: "tape.aws - Ordavis64".
+    [[nodiscard]] static QString TitleFor(const QString& name);
+    // What the title adds after the name when Cancel stopped the load.
+    static constexpr const char* kPartialTitleMark = " (shown in part)";
     void UpdateTitle();
     // The list's columns, its scroll bar and frame.
     [[nodiscard]] int ListPaneWidth() const;

@@ -1,7 +1,7 @@
 // The command table of the main window and the toolbar layout.
 
-#include "browser/ui/CommandIds.h"
 #include "browser/frame/MainFrm.h"
+#include "browser/ui/CommandIds.h"
 
 using P = CMainFrame::EPane;
 using F = CMainFrame;

@@ -20,22 +20,22 @@
 #include <cstring>
 #include <new>
 
+#include "browser/dataview/MyHexEditView.h"
 #include "browser/dialogs/BlockDetailDlg.h"
+#include "browser/dialogs/GoToDlg.h"
+#include "browser/dialogs/TapeSummaryDlg.h"
 #include "browser/frame/BlockListModel.h"
+#include "browser/frame/ExtractFileCommand.h"
+#include "browser/frame/ListFind.h"
 #include "browser/print/BlockPrinting.h"
 #include "browser/ui/CommandIds.h"
-#include "browser/frame/ExtractFileCommand.h"
-#include "browser/dialogs/GoToDlg.h"
-#include "browser/frame/ListFind.h"
 #include "browser/ui/LocalNames.h"
-#include "browser/dataview/MyHexEditView.h"
 #include "browser/ui/ModalDialog.h"
-#include "browser/dialogs/TapeSummaryDlg.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Trace.h"
-#include "tape/report/BlockDetails.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/report/BlockDetails.h"
 #include "tape/report/TapeSummary.h"
 
 CMyListView::CMyListView(COrdavisDoc* doc, QWidget* parent)

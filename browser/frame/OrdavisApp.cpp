@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "browser/help/HelpViewer.h"
-#include "browser/frame/MainFrm.h"
-#include "browser/ui/MessageBoxSink.h"
 #include "browser/dialogs/ProgDlg.h"
-#include "browser/ui/SilenceableSink.h"
+#include "browser/frame/MainFrm.h"
+#include "browser/help/HelpViewer.h"
 #include "browser/settings/StoredSettings.h"
+#include "browser/ui/MessageBoxSink.h"
+#include "browser/ui/SilenceableSink.h"
 
 // The toolbar pictures live in a static library; their registration must be
 // asked for by name, outside any namespace.

@@ -1,7 +1,7 @@
 #include "browser/help/HelpTopics.h"
 
-#include "browser/ui/CommandIds.h"
 #include "browser/help/HelpWindowTables.h"
+#include "browser/ui/CommandIds.h"
 #include "dynamicwnd/HelpTables.h"
 
 namespace {
@@ -68,7 +68,13 @@ constexpr CHelpTopic kTopics[] = {
     {HelpContextId(kDisplayFormatHelpId), "display-format.html"},
     {HelpContextId(kDisplayFormatHelpId, 1034), "display-format.html#hexarea"},
     {HelpContextId(kDisplayFormatHelpId, 1035), "display-format.html#textarea"},
+    {HelpContextId(kDisplayFormatHelpId, 1018), "display-format.html#hexarea"},
+    {HelpContextId(kDisplayFormatHelpId, 1019), "display-format.html#hexarea"},
+    {HelpContextId(kDisplayFormatHelpId, 1025), "display-format.html#textarea"},
+    {HelpContextId(kDisplayFormatHelpId, 1023), "display-format.html#textarea"},
     {HelpContextId(kDisplayFormatHelpId, 1049), "display-format.html#codepage"},
+    {kDisplayFormatTopic, "display-format.html"},
+    {kDisplayFormatCodePageTopic, "display-format.html#codepage"},
     {HelpContextId(kBlockDetailsHelpId), "block-details.html"},
     {HelpContextId(kTapeSummaryHelpId), "tape-summary.html"},
     {HelpContextId(kGoToHelpId), "goto.html"},

@@ -22,8 +22,8 @@
 #include <QVBoxLayout>
 
 #include "browser/help/HelpTopics.h"
-#include "tape/doc/MessageSink.h"
 #include "browser/ui/WindowPlacement.h"
+#include "tape/doc/MessageSink.h"
 
 namespace {
 
@@ -163,6 +163,9 @@ bool CHelpViewer::HasPage(const std::string& page) const
 void CHelpViewer::ShowPage(const std::string& page)
 {
     m_pBrowser->setSource(PageUrl(page));
+    // A help window the user minimised comes back for the new topic.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

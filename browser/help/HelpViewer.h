@@ -1,5 +1,5 @@
 #pragma once
-// The help window: the manual (a Qt Help collection built from browser/help)
+// The help window: the manual (a Qt Help collection built from browser/help/manual)
 // with its contents, index and full-text search, and the way topic ids of
 // the windows reach its pages.
 

@@ -145,7 +145,7 @@ constexpr CHelpString kFindStrings[] = {
     {C(kFindHelpId, 1013), "A match must not have a letter or digit right before or after it.\nMatch Whole Word"},
     {C(kFindHelpId, 1014), "Upper and lower case letters must match exactly.\nMatch Case"},
     {C(kFindHelpId, 1025),
-     "The search text is hex digits, two for each byte, as X'hh' or 0xHH, for example C1C2C3.\nHex Search"},
+     "The search text is hex digits, two for each byte, for example C1C2C3 or 0xC1C2C3.\nHex Search"},
     {C(kFindHelpId, 1044), "Use the radio buttons in this area to choose how much of the tape to search.\nWhere"},
     {C(kFindHelpId, 1027), "Search the current block only.\nBlock"},
     {C(kFindHelpId, 1028), "Search the current file, up to its tapemark.\nFile"},
@@ -190,6 +190,22 @@ constexpr CHelpString kDisplayFormatStrings[] = {
     {C(kDisplayFormatHelpId, 1046), "Display text using Code Page 37.\nPage 37"},
     {C(kDisplayFormatHelpId, 1047), "Display text using Code Page 500.\nPage 500"},
     {C(kDisplayFormatHelpId, 1048), "Display text using Code Page 1047.\nPage 1047"},
+    {C(kDisplayFormatHelpId, 1050), "Display text using Code Page 924 (Latin-9, with the euro sign).\nPage 924"},
+};
+
+// An up-down control or the EBCDIC button answers as its partner does; the
+// code page buttons share the code page topic (119), the Help button the
+// dialog's (118).
+constexpr CHelpIdRemap kDisplayFormatRemaps[] = {
+    {C(kDisplayFormatHelpId, 1020), C(kDisplayFormatHelpId, 1018)},
+    {C(kDisplayFormatHelpId, 1021), C(kDisplayFormatHelpId, 1019)},
+    {C(kDisplayFormatHelpId, 1026), C(kDisplayFormatHelpId, 1025)},
+    {C(kDisplayFormatHelpId, 1024), C(kDisplayFormatHelpId, 1023)},
+    {C(kDisplayFormatHelpId, 1046), kDisplayFormatCodePageTopic},
+    {C(kDisplayFormatHelpId, 1047), kDisplayFormatCodePageTopic},
+    {C(kDisplayFormatHelpId, 1048), kDisplayFormatCodePageTopic},
+    {C(kDisplayFormatHelpId, 1050), kDisplayFormatCodePageTopic},
+    {C(kDisplayFormatHelpId, 9), kDisplayFormatTopic},
 };
 
 }  // namespace
@@ -201,7 +217,7 @@ void RegisterBrowserHelpWindows()
         RegisterHelpWindow({kAboutHelpId, kAboutHelpId, kAboutStrings, {}});
         RegisterHelpWindow({kProgressHelpId, kProgressHelpId, kProgressStrings, {}});
         RegisterHelpWindow({kFindHelpId, kFindHelpId, kFindStrings, kFindRemaps});
-        RegisterHelpWindow({kDisplayFormatHelpId, kDisplayFormatHelpId, kDisplayFormatStrings, {}});
+        RegisterHelpWindow({kDisplayFormatHelpId, kDisplayFormatHelpId, kDisplayFormatStrings, kDisplayFormatRemaps});
         RegisterHelpWindow({kBlockDetailsHelpId, kBlockDetailsHelpId, kBlockDetailsStrings, kBlockDetailsRemaps});
         RegisterHelpWindow({kTapeSummaryHelpId, kTapeSummaryHelpId, kTapeSummaryStrings, kTapeSummaryRemaps});
         RegisterHelpWindow({kGoToHelpId, kGoToHelpId, kGoToStrings, kGoToRemaps});

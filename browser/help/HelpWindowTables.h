@@ -13,6 +13,11 @@ inline constexpr std::uint32_t kTapeSummaryHelpId = 136;
 inline constexpr std::uint32_t kGoToHelpId = 150;
 inline constexpr std::uint32_t kExtractHelpId = 151;
 
+// Help-file topics Display Format's remaps lead to: the dialog as a whole
+// (its Help button) and its code page buttons.
+inline constexpr std::uint32_t kDisplayFormatTopic = 118;
+inline constexpr std::uint32_t kDisplayFormatCodePageTopic = 119;
+
 // Registers the tables of the frame and of every dialog (RegisterHelpWindow).
 // Runs once; later calls do nothing.
 void RegisterBrowserHelpWindows();

@@ -3,20 +3,19 @@
 #include <QFile>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QSettings>
 
 #include <cmath>
 #include <filesystem>
 
-#include "browser/print/BlockPagePainter.h"
-#include "browser/ui/CommandIds.h"
-#include "browser/settings/DataViewSettings.h"
-#include "browser/ui/MessageBoxSink.h"
-#include "browser/ui/ModalDialog.h"
 #include "browser/dialogs/MyFontDialog.h"
+#include "browser/print/BlockPagePainter.h"
 #include "browser/print/PdfPrint.h"
 #include "browser/print/PrintPreviewDlg.h"
+#include "browser/settings/DataViewSettings.h"
+#include "browser/ui/CommandIds.h"
+#include "browser/ui/MessageBoxSink.h"
+#include "browser/ui/ModalDialog.h"
 #include "tape/doc/OrdavisDoc.h"
 
 namespace {
@@ -43,19 +42,15 @@ CBlockPrintJob MakePrintJob(COrdavisDoc& doc, const CBlockListing& listing, int 
 
 CBlockPrinting::CBlockPrinting() : m_printer(QPrinter::HighResolution)
 {
-    m_bHasPrinter = !QPrinterInfo::defaultPrinter().isNull();
     m_settings.Load(Store());
+    // Landscape unless Page Setup chose portrait, with a printer or without
+    // one (printing to a PDF file): --print follows the same rule.
+    m_printer.setPageOrientation(m_settings.m_bLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     MeasurePrinter();
     m_bLandscape = IsPrinterLandscape();
     if (!m_bLandscape)
         m_settings.m_margins = LandscapeToPortrait(m_settings.m_margins);
     ClampMargins(m_settings.m_margins, m_metrics);
-    if (!m_bLandscape && SetPrinterLandscape() != 0) {
-        m_bLandscape = true;
-        m_settings.m_margins = PortraitToLandscape(m_settings.m_margins);
-        MeasurePrinter();
-        ClampMargins(m_settings.m_margins, m_metrics);
-    }
 }
 
 CBlockPrinting::~CBlockPrinting()
@@ -63,21 +58,14 @@ CBlockPrinting::~CBlockPrinting()
     CPrinterSettings stored = m_settings;
     if (!m_bLandscape)
         stored.m_margins = PortraitToLandscape(stored.m_margins);
+    stored.m_bLandscape = m_bLandscape;
     QSettings store = Store();
     stored.Save(store);
 }
 
 bool CBlockPrinting::IsPrinterLandscape() const
 {
-    return !m_bHasPrinter || m_printer.pageLayout().orientation() == QPageLayout::Landscape;
-}
-
-int CBlockPrinting::SetPrinterLandscape()
-{
-    if (!m_bHasPrinter)
-        return 0;
-    m_printer.setPageOrientation(QPageLayout::Landscape);
-    return 1;
+    return m_printer.pageLayout().orientation() == QPageLayout::Landscape;
 }
 
 void CBlockPrinting::MeasurePrinter()
@@ -164,9 +152,16 @@ void CBlockPrinting::Preview(const CBlockPrintJob& job, QWidget* parent)
 {
     if (job.bytes.empty() || !EnsureMargins(parent))
         return;
-    const CBlockPagePainter painter = PaintJob(job);
-    CPrintPreviewDlg dialog(painter, m_printer, parent);
-    DoModal(dialog);
+    bool print = false;
+    {
+        const CBlockPagePainter painter = PaintJob(job);
+        CPrintPreviewDlg dialog(painter, m_printer, parent);
+        print = DoModal(dialog) == CPrintPreviewDlg::kPrintChosen;
+    }
+    // The preview's Print... is Print Block: the print dialog, then the
+    // printer or file chosen there.
+    if (print)
+        Print(job, parent, false);
 }
 
 void CBlockPrinting::PrinterFont(QWidget* parent)

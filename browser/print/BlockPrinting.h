@@ -1,8 +1,8 @@
 #pragma once
-// The block list's printing: the application's printer (put into landscape
-// when the browser starts, as far as the printer settings of this program
-// go), the printer font and the margins, kept in the settings store when the
-// list goes; Page Setup, Print Block, Print Preview and Printer Font.
+// The block list's printing: the application's printer (in landscape when
+// the browser starts unless Page Setup chose portrait), the printer font, the
+// margins and the orientation, kept in the settings store when the list goes;
+// Page Setup, Print Block, Print Preview and Printer Font.
 
 #include <QPrinter>
 
@@ -26,25 +26,22 @@ struct CDataViewSettings;
 
 class CBlockPrinting {
 public:
-    // Reads the font and margins, measures the printer, turns the margins to
-    // the printer's orientation and clamps them, then puts the printer into
-    // landscape.
+    // Reads the font, margins and orientation, puts the printer into that
+    // orientation, measures it, and turns the margins to it and clamps them.
     CBlockPrinting();
-    // Saves the font and the margins (in landscape form).
+    // Saves the font, the margins (in landscape form) and the orientation.
     ~CBlockPrinting();
     CBlockPrinting(const CBlockPrinting&) = delete;
     CBlockPrinting& operator=(const CBlockPrinting&) = delete;
 
-    // True when there is no default printer, else whether the application's
-    // printer is in landscape.
+    // Whether the application's printer is in landscape.
     [[nodiscard]] bool IsPrinterLandscape() const;
-    // Puts the application's printer into landscape; 0 without a default printer.
-    int SetPrinterLandscape();
 
     // The dialogs; parent is the list view. Page Setup gives true on OK.
     bool PageSetup(QWidget* parent);
     // Print Block (direct: without the print dialog) and Print Preview of
-    // job; nothing when the job holds no bytes.
+    // job; nothing when the job holds no bytes. The preview's Print... ends
+    // the preview and prints as Print Block does.
     void Print(const CBlockPrintJob& job, QWidget* parent, bool direct);
     void Preview(const CBlockPrintJob& job, QWidget* parent);
     void PrinterFont(QWidget* parent);
@@ -69,5 +66,4 @@ private:
     CPrinterSettings m_settings;  // margins in the printer's orientation
     CPageMetrics m_metrics;
     bool m_bLandscape = true;
-    bool m_bHasPrinter = false;
 };

@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "browser/cli/HeadlessCommands.h"
 #include "browser/print/BlockPagePainter.h"
 #include "browser/print/BlockPdfWriter.h"
 #include "browser/print/CupsJob.h"
-#include "browser/settings/DataViewSettings.h"
-#include "browser/cli/HeadlessCommands.h"
 #include "browser/print/PrinterSettings.h"
+#include "browser/settings/DataViewSettings.h"
 #include "platform/OutputFile.h"
 
 void ApplyDisplayFormat(const CDataViewSettings& view, CBlockPrintJob& job)
@@ -114,12 +114,14 @@ int PrintBlockToPdf(const CBlockPrintJob& job, const QSettings& store, const std
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QFile::decodeName(pdf.c_str()));
-    printer.setPageOrientation(QPageLayout::Landscape);
+    // The orientation the window prints in; the margins are stored as for
+    // landscape paper.
+    printer.setPageOrientation(settings.m_bLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    // Landscape paper: the stored margins apply as they are.
     const CBlockPagePainter painter(job, printer, PrinterFont(settings.m_strFontName, settings.m_nFontSize),
-                                    settings.m_margins);
+                                    settings.m_bLandscape ? settings.m_margins
+                                                          : LandscapeToPortrait(settings.m_margins));
     if (pdf != "-")
         return PrintPagesToPdf(painter, printer, 1, painter.PageCount(), error) ? kExitOk : kExitOutputFailed;
     // Standard output: the file is made in a folder of its own and copied out

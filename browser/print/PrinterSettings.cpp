@@ -21,6 +21,7 @@ void CPrinterSettings::Load(const QSettings& store)
     m_margins.top = ReadInt(store, "Margins/Top", m_margins.top);
     m_margins.right = ReadInt(store, "Margins/Right", m_margins.right);
     m_margins.bottom = ReadInt(store, "Margins/Bottom", m_margins.bottom);
+    m_bLandscape = ReadInt(store, "Margins/Landscape", m_bLandscape ? 1 : 0) != 0;
 }
 
 void CPrinterSettings::Save(QSettings& store) const
@@ -31,4 +32,5 @@ void CPrinterSettings::Save(QSettings& store) const
     store.setValue(QStringLiteral("Margins/Top"), m_margins.top);
     store.setValue(QStringLiteral("Margins/Right"), m_margins.right);
     store.setValue(QStringLiteral("Margins/Bottom"), m_margins.bottom);
+    store.setValue(QStringLiteral("Margins/Landscape"), m_bLandscape ? 1 : 0);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "browser/cli/HeadlessCommands.h"
-#include "browser/settings/StoredSettings.h"
 #include "browser/program/WindowModule.h"
+#include "browser/settings/StoredSettings.h"
 #include "platform/TemporaryFiles.h"
 #include "tape/doc/ScanAhead.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // The browser's command identifiers. Menus, toolbar, accelerators, status-bar
-// prompts and the panes' command handlers all key on these numbers, so they
-// stay the numbers the program has always used.
+// prompts, the panes' command handlers and the help context ids (HelpTopics)
+// all key on these numbers; a number once given is never reused, so that a
+// help context id names one command only.
 
 // File
 inline constexpr int ID_FILE_OPEN = 57601;

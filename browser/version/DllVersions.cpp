@@ -10,20 +10,20 @@ namespace {
 std::string ZlibLine()
 {
     (void)Load_ZLIB_DLL();
-    return LibraryVersionLine(ZlibLibraryName(), Get_ZLIB_DLL_Version(), LoadedZlibFile());
+    return LibraryVersionLine(ZlibLibraryName(), Get_ZLIB_DLL_Version());
 }
 
 std::string Bzip2Line()
 {
     (void)Load_BZIP2_DLL();
-    return LibraryVersionLine(Bzip2LibraryName(), Get_BZIP2_DLL_Version(), LoadedBzip2File());
+    return LibraryVersionLine(Bzip2LibraryName(), Get_BZIP2_DLL_Version());
 }
 
 }  // namespace
 
-std::string LibraryVersionLine(const std::string& name, const std::string& versionText, const std::string& loadedFile)
+std::string LibraryVersionLine(const std::string& name, const std::string& versionText)
 {
-    const CModuleVersion version = CModuleVersion::FromFileName(loadedFile);
+    const CModuleVersion version = CModuleVersion::FromVersionText(versionText);
     return StringPrintf("%s  version %s  (%d.%d.%d.%d)", name.c_str(), versionText.c_str(), version.numbers[0],
                         version.numbers[1], version.numbers[2], version.numbers[3]);
 }

@@ -4,18 +4,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "platform/ErrorCodes.h"
+#include "tape/doc/ParallelInflate.h"
+#include "tape/doc/ScanAhead.h"
 #include "tape/format/AWS.h"
 #include "tape/format/ChunkWalker.h"
 #include "tape/format/FKT.h"
 #include "tape/format/SIMH.h"
-#include "tape/doc/ParallelInflate.h"
-#include "tape/doc/ScanAhead.h"
 #include "utility/Decompress.h"
 #include "utility/ErrorText.h"
 
@@ -44,6 +45,16 @@ constexpr const char* kHardwareCompressed =
 std::string OpenErrorText(const std::string& path, const std::string& message)
 {
     return "An error occurred opening or accessing the file:\n\n   \"" + path + "\"\n\nMessage:\n\n   " + message;
+}
+
+// Why the image could not be opened. A directory is refused as the system
+// refuses anything but a file (access denied), and is named for what it is.
+std::string OpenFailureText(const std::string& path, platform::ErrorCode code)
+{
+    std::error_code ignored;
+    if (code == platform::kErrorAccessDenied && std::filesystem::is_directory(path, ignored))
+        return "The path names a directory, not a tape image file.";
+    return FormatLastError(code);
 }
 
 // Stands in when no progress display can be shown: a job without a display
@@ -268,7 +279,7 @@ bool COrdavisDoc::ScanTape(const std::string& path)
 
     platform::File file;
     if (!file.OpenExclusive(path, platform::Access::Read))
-        return ReportOpenError(&file, path, FormatLastError(platform::GetLastError()));
+        return ReportOpenError(&file, path, OpenFailureText(path, platform::GetLastError()));
     const CRecognition recognised = DetectTapeFormat(file);
     if (recognised.readError)
         return ReportOpenError(&file, path, FormatLastError(platform::GetLastError()));

@@ -16,13 +16,13 @@
 
 #include "platform/File.h"
 #include "tape/doc/ChunkIndex.h"
-#include "tape/format/ChunkInfo.h"
 #include "tape/doc/FileStats.h"
 #include "tape/doc/FileStatsTable.h"
 #include "tape/doc/InflatedSizeCache.h"
 #include "tape/doc/MessageSink.h"
 #include "tape/doc/Progress.h"
 #include "tape/doc/TapeScan.h"
+#include "tape/format/ChunkInfo.h"
 #include "utility/Decompress.h"
 
 class CParallelInflate;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
-#include "tape/format/AWS.h"
 #include "tape/doc/InflatedSizeCache.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/format/AWS.h"
 #include "utility/Decompress.h"
 
 namespace {

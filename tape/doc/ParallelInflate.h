@@ -69,7 +69,7 @@ public:
 
     // One for a pass over chunks from to to - 1 of doc when doc's image can
     // gain from it (more than one thread, not FakeTape); else null, and the
-    // pass inflates on its own thread as it always did.
+    // pass inflates every block on its own thread.
     [[nodiscard]] static std::unique_ptr<CParallelInflate> Start(COrdavisDoc& doc, EKeep keep, std::int32_t from,
                                                                  std::int32_t to);
 

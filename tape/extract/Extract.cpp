@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "platform/ErrorCodes.h"
 #include "platform/OutputFile.h"
-#include "tape/extract/Deblocker.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
-#include "tape/extract/PlainBlockRun.h"
 #include "tape/doc/Progress.h"
+#include "tape/extract/Deblocker.h"
+#include "tape/extract/FileBlocks.h"
+#include "tape/extract/PlainBlockRun.h"
 #include "tape/extract/TextLines.h"
 #include "utility/CodePage.h"
 #include "utility/ErrorText.h"
@@ -165,29 +165,6 @@ private:
     CBufferedOutput& m_out;
     CTextLineEncoder m_encoder;
 };
-
-std::int64_t ImageSize(COrdavisDoc& doc)
-{
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(doc.GetPathName(), ec);
-    return ec ? -1 : static_cast<std::int64_t>(size);
-}
-
-// Why the block at chunk could not be read whole (it stopped after `got` bytes).
-std::string ReadFailureText(COrdavisDoc& doc, std::int32_t chunk)
-{
-    std::int64_t end = 0;
-    for (std::int32_t i = chunk; i < doc.GetChunkCount(); ++i) {
-        const CChunkInfo* info = doc.GetChunk(i);
-        end = info->EndOffset();
-        if (info->ChunkKind() != ckBlockBegin && info->ChunkKind() != ckBlockMiddle)
-            break;
-    }
-    if (const std::int64_t size = ImageSize(doc); size >= 0 && size < end)
-        return "the image ends inside this block";
-    return StringPrintf("the block cannot be read past this byte (the largest block is %u bytes)",
-                        static_cast<unsigned>(doc.GetMaxBlockSize()));
-}
 
 // Counts blocks done; every kPollBlocks blocks or kPollBytes bytes moves the
 // progress display and asks it for Cancel. False once cancelled, with the
@@ -390,15 +367,9 @@ CExtractResult ExtractData(COrdavisDoc& doc, const CTapeFile& file, const CExtra
 
     // A file that the image ends in without a tapemark may have lost a block
     // the scan could not take in: the bytes after the last complete chunk.
-    if (file.endChunk == doc.GetChunkCount()) {
-        const std::int64_t indexEnd = doc.GetEndChunk(file.endChunk)->m_nOffset;
-        if (const std::int64_t missing = ImageSize(doc) - indexEnd; missing > 0) {
-            CBlockPlace cut{place.block + 1, indexEnd};
-            result.error = BlockErrorText(
-                cut, 0, StringPrintf("the image ends inside this block (%lld bytes of it are there)",
-                                     static_cast<long long>(missing)));
-            return result;
-        }
+    if (std::string cut = CutEndText(doc, file, place.block); !cut.empty()) {
+        result.error = std::move(cut);
+        return result;
     }
     if (!deblocker.Finish()) {
         result.error = deblocker.Error();

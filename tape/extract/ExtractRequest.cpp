@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/OutputFile.h"
-#include "utility/DecimalNumber.h"
 #include "tape/doc/Progress.h"
+#include "utility/DecimalNumber.h"
 
 std::optional<std::uint32_t> ParseExtractCount(const std::string& text)
 {

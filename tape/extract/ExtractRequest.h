@@ -20,6 +20,10 @@ struct CExtractRequest {
     CDataSetChoice dataSet;
     std::string output;  // file, "-" for standard output, or the folder of --all
     bool replaceExisting = false;  // a file already at the output's name may be replaced
+    // The file is an unloaded library: the member of this name to output,
+    // or (memberFolder) every member into that folder (tape/members).
+    std::string member;
+    std::string memberFolder;
     CExtractOptions options;
 };
 

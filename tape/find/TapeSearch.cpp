@@ -1,8 +1,8 @@
 #include "tape/find/TapeSearch.h"
 
-#include "tape/report/BlockListing.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
+#include "tape/report/BlockListing.h"
 
 CTapeSearch::CTapeSearch(COrdavisDoc& doc, const CBlockListing& listing)
     : m_doc(doc), m_listing(listing), m_reader(doc)

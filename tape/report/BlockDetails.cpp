@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tape/report/BlockListing.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tape/format/ChunkInfo.h"
 #include "tape/format/SIMH.h"
-#include "tape/doc/OrdavisDoc.h"
+#include "tape/report/BlockListing.h"
 #include "utility/StringPrintf.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <new>
 #include <optional>
 
+#include "tape/doc/OrdavisDoc.h"
+#include "tape/doc/ParallelInflate.h"
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
 #include "tape/format/SIMH.h"
-#include "tape/doc/OrdavisDoc.h"
-#include "tape/doc/ParallelInflate.h"
 #include "utility/StringPrintf.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "tape/report/BlockListing.h"
-#include "tape/format/ChunkInfo.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/format/ChunkInfo.h"
+#include "tape/report/BlockListing.h"
 #include "utility/HexLine.h"
 #include "utility/StringPrintf.h"
 

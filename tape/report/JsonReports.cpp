@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "tape/report/BlockListing.h"
-#include "tape/format/ChunkInfo.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/format/ChunkInfo.h"
+#include "tape/report/BlockListing.h"
 #include "tape/report/TapeSummary.h"
 #include "utility/JsonText.h"
 

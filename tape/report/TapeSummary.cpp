@@ -10,10 +10,10 @@
 
 #include <sys/mman.h>
 
-#include "tape/report/BlockListing.h"
 #include "tape/doc/OrdavisDoc.h"
-#include "utility/StringPrintf.h"
+#include "tape/report/BlockListing.h"
 #include "utility/SplitPath.h"
+#include "utility/StringPrintf.h"
 
 namespace {
 
@@ -323,6 +323,11 @@ std::string BuildTapeSummary(const COrdavisDoc& doc, const CBlockListing& listin
 
     std::string text = StringPrintf("Tape Summary for %s%s file%c%s\"%s\"...", damaged ? "damaged " : "",
                                     formatText.c_str(), ':', path.size() <= 40 ? " " : "\r\n\r\n  ", path.c_str());
+    // Cancel stopped the listing: the figures describe the blocks read, not
+    // the whole tape, and the report says so before any of them.
+    if (listing.WasCancelled())
+        text += "\r\n\r\nShown in part: the reading was cancelled, and the figures below count only the blocks "
+                "read.";
     std::string separator = "  " + std::string(80, '-');
     if (!doc.GetVolumeLabel().empty()) {
         text += StringPrintf("\r\n\r\nStandard Labeled Volume: \"%s\"\r\n\r\n  %s", serial.c_str(),

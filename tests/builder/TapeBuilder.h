@@ -14,10 +14,10 @@
 
 #include "tests/builder/BlockContent.h"
 #include "tests/builder/LabelRecords.h"
+#include "tests/builder/PlanWriter.h"
 #include "tests/builder/TapeFormat.h"
 #include "tests/builder/TapeImage.h"
 #include "tests/builder/TapePlan.h"
-#include "tests/builder/PlanWriter.h"
 
 namespace tapebuild {
 

@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
+#include "tape/doc/OrdavisDoc.h"
 #include "tape/report/BlockDetails.h"
 #include "tape/report/BlockListing.h"
-#include "tape/doc/OrdavisDoc.h"
 #include "tape/report/TapeSummary.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tape/report/ListingFixture.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/tape/report/ListingFixture.h"
 
 using namespace tapebuild;
 

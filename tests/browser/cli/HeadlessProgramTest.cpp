@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/tape/report/ListingFixture.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/tape/report/ListingFixture.h"
 #include "tests/utility/InertText.h"
 
 using namespace tapebuild;

@@ -18,8 +18,8 @@
 #include "browser/cli/TerminalProgress.h"
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
-#include "tape/report/BlockDetails.h"
 #include "tape/find/TapeSearch.h"
+#include "tape/report/BlockDetails.h"
 #include "tape/report/TapeSummary.h"
 #include "tests/tape/report/ListingFixture.h"
 

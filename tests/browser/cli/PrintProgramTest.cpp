@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/tape/report/ListingFixture.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/tape/report/ListingFixture.h"
 
 using namespace tapebuild;
 

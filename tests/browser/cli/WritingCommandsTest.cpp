@@ -11,8 +11,8 @@
 #include <functional>
 #include <iterator>
 
-#include "tests/tape/report/ListingFixture.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/tape/report/ListingFixture.h"
 
 using namespace tapebuild;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "browser/ui/CommandIds.h"
 #include "browser/dataview/MyHexEditView.h"
+#include "browser/ui/CommandIds.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/tape/doc/Recorders.h"

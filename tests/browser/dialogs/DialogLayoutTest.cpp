@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -15,14 +17,15 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "browser/dialogs/About.h"
 #include "browser/dialogs/BlockDetailDlg.h"
 #include "browser/dialogs/GoToDlg.h"
 #include "browser/dialogs/ProgDlg.h"
 #include "browser/dialogs/SettingsDialog.h"
 #include "browser/dialogs/TapeSummaryDlg.h"
+#include "dynamicwnd/cdxCSizeIconCtrl.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
-#include "dynamicwnd/cdxCSizeIconCtrl.h"
 #include "tests/browser/dialogs/DialogsFixture.h"
 #include "utility/widgets/ReportTextView.h"
 
@@ -50,18 +53,28 @@ QRect FromUnits(const QWidget& dialog, int x, int y, int cx, int cy)
 
 TEST_F(DialogLayoutTest, ControlsStandWhereTheTemplateSays)
 {
+    // On first use a report dialog is as wide as a report line of 90
+    // columns needs; the template's layout stretches to that width.
     CBlockDetailDlg details(nullptr);
     details.InitDialog();
     const CDynSize size = DialogSizeToPixels(285, 146, DialogBaseUnitsOf(details.font()));
-    EXPECT_EQ(details.size(), QSize(size.cx, size.cy));
-    EXPECT_EQ(Geometry(details, CReportDlg::kEditId), FromUnits(details, 7, 7, 271, 110));
-    EXPECT_EQ(Geometry(details, IDOK), FromUnits(details, 62, 125, 50, 14));
-    EXPECT_EQ(Geometry(details, IDHELP), FromUnits(details, 117, 125, 50, 14));
-    EXPECT_EQ(Geometry(details, IDCANCEL), FromUnits(details, 172, 125, 50, 14));
+    const int grown = details.width() - size.cx;
+    EXPECT_GE(grown, 0);
+    EXPECT_EQ(details.minimumSize(), QSize(size.cx, size.cy));
+    EXPECT_EQ(details.height(), size.cy);
+    EXPECT_EQ(Geometry(details, CReportDlg::kEditId), FromUnits(details, 7, 7, 271, 110).adjusted(0, 0, grown, 0));
+    EXPECT_EQ(Geometry(details, IDOK), FromUnits(details, 62, 125, 50, 14).translated(grown / 2, 0));
+    EXPECT_EQ(Geometry(details, IDHELP), FromUnits(details, 117, 125, 50, 14).translated(grown / 2, 0));
+    EXPECT_EQ(Geometry(details, IDCANCEL), FromUnits(details, 172, 125, 50, 14).translated(grown / 2, 0));
 
     CTapeSummaryDlg summary(nullptr);
-    summary.InitDialog();
-    EXPECT_EQ(Geometry(summary, CReportDlg::kEditId), FromUnits(summary, 7, 7, 289, 110));
+    summary.show();
+    Pump();
+    const CReportTextView* text = summary.Edit();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->viewport()->width(), 90 * QFontMetrics(text->font()).horizontalAdvance(QLatin1Char('0')));
+    EXPECT_EQ(Geometry(summary, CReportDlg::kEditId).topLeft(), FromUnits(summary, 7, 7, 289, 110).topLeft());
+    summary.reject();
 
     CGoToDlg go(nullptr);
     go.InitDialog();
@@ -166,6 +179,35 @@ TEST_F(DialogLayoutTest, NoTextOfATemplateDialogIsCut)
     }
 }
 
+// A label keeps a gap before the fields of its row, however wide the font
+// makes its text.
+TEST_F(DialogLayoutTest, LabelsNeverTouchTheirFields)
+{
+    CSettingsDialog format;
+    format.InitDialog();
+    CAboutDlg about(nullptr);
+    about.InitDialog();
+    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&format, &about}) {
+        int rows = 0;
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || !label->text().endsWith(':'))
+                continue;
+            const int textRight = label->x() + label->sizeHint().width();
+            for (const QWidget* field : dialog->findChildren<QWidget*>()) {
+                const QRect f = field->geometry();
+                if (field == label || field->parentWidget() != dialog || qobject_cast<const QGroupBox*>(field) ||
+                    f.x() <= label->x() || f.bottom() < label->y() || f.top() > label->geometry().bottom())
+                    continue;
+                ++rows;
+                EXPECT_GE(f.x() - textRight, 4) << dialog->windowTitle().toStdString() << ": "
+                                               << label->text().toStdString() << " and control "
+                                               << GetDlgCtrlID(field);
+            }
+        }
+        EXPECT_GT(rows, 0) << dialog->windowTitle().toStdString();
+    }
+}
+
 TEST_F(DialogLayoutTest, GrowingBlockDetailsStretchesTheTextAndMovesTheButtons)
 {
     CBlockDetailDlg dialog(nullptr);
@@ -204,14 +246,15 @@ TEST_F(DialogLayoutTest, NoSmallerThanTheTemplate)
     CTapeSummaryDlg dialog(nullptr);
     dialog.show();
     Pump();
-    const QSize start = dialog.size();
-    EXPECT_EQ(dialog.minimumSize(), start);
+    const QSize least = dialog.minimumSize();
+    EXPECT_LE(least.width(), dialog.width());
+    EXPECT_EQ(least.height(), dialog.height());
     dialog.resize(40, 30);
     Pump();
-    EXPECT_EQ(dialog.size(), start);
-    dialog.resize(start.width() + 300, start.height() - 20);
+    EXPECT_EQ(dialog.size(), least);
+    dialog.resize(least.width() + 300, least.height() - 20);
     Pump();
-    EXPECT_EQ(dialog.size(), QSize(start.width() + 300, start.height()));
+    EXPECT_EQ(dialog.size(), QSize(least.width() + 300, least.height()));
     dialog.reject();
 
     // Go To's frame is fixed: neither smaller nor larger.

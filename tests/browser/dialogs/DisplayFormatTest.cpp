@@ -10,11 +10,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTest>
 
-#include "browser/print/BlockPrinting.h"
-#include "browser/ui/CommandIds.h"
 #include "browser/dialogs/MyFontDialog.h"
 #include "browser/dialogs/SettingsDialog.h"
+#include "browser/print/BlockPrinting.h"
+#include "browser/ui/CommandIds.h"
 #include "tests/browser/dialogs/DialogsFixture.h"
 #include "tests/browser/frame/FrameFixture.h"
 
@@ -46,14 +47,15 @@ TEST(SettingsDialogTest, DynamicGreysBytesPerLineAndAsciiGreysTheCodePages)
     EXPECT_FALSE(dialog.Control(D::IDC_BYTES_PER_LINE)->isEnabled());
     EXPECT_FALSE(dialog.Control(D::IDC_LINE_SPIN)->isEnabled());
     EXPECT_TRUE(dialog.Control(D::IDC_BYTES_PER_GROUP)->isEnabled());
-    for (int id : {D::IDC_CP037, D::IDC_CP500, D::IDC_CP1047})
+    for (int id : {D::IDC_CP037, D::IDC_CP500, D::IDC_CP1047, D::IDC_CP924})
         EXPECT_FALSE(dialog.Control(id)->isEnabled()) << id;
-    // 20924 shows as 1047.
-    EXPECT_TRUE(Button(dialog, D::IDC_CP1047)->isChecked());
-    EXPECT_EQ(dialog.m_nCodePage, 1047);
+    // 20924, the stored default, is 924 and shows as 924; it stays as stored.
+    EXPECT_TRUE(Button(dialog, D::IDC_CP924)->isChecked());
+    EXPECT_EQ(Button(dialog, D::IDC_CP924)->text(), "924");
+    EXPECT_EQ(dialog.m_nCodePage, 20924);
 
     Button(dialog, D::IDC_EBCDIC)->click();
-    for (int id : {D::IDC_CP037, D::IDC_CP500, D::IDC_CP1047})
+    for (int id : {D::IDC_CP037, D::IDC_CP500, D::IDC_CP1047, D::IDC_CP924})
         EXPECT_TRUE(dialog.Control(id)->isEnabled()) << id;
     Button(dialog, D::IDC_CP500)->click();
     EXPECT_EQ(dialog.m_nCodePage, 500);
@@ -80,6 +82,21 @@ TEST(SettingsDialogTest, UpDownControlsStepWithinTheirRanges)
     EXPECT_EQ(Edit(dialog, D::IDC_BYTES_PER_GROUP)->text(), "7");
     reclen->Step(-1);
     EXPECT_EQ(Edit(dialog, D::IDC_RECORD_LENGTH)->text(), "1");
+
+    // Typing takes only what fits the range.
+    struct Typed {
+        int id;
+        const char* keys;
+        const char* kept;
+    };
+    for (const Typed& t : {Typed{D::IDC_BYTES_PER_GROUP, "9", ""}, Typed{D::IDC_BYTES_PER_GROUP, "x8", "8"},
+                           Typed{D::IDC_BYTES_PER_LINE, "300", "30"}, Typed{D::IDC_RECORD_LENGTH, "255", "255"},
+                           Typed{D::IDC_RECORD_LENGTH, "2569", "25"}}) {
+        QLineEdit* edit = Edit(dialog, t.id);
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(t.keys));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(t.kept)) << t.id << " " << t.keys;
+    }
 }
 
 struct RangeCase {
@@ -146,12 +163,14 @@ protected:
     }
 };
 
-TEST_F(DisplayFormatTest, OkAppliesTheValuesAndStoresTheCodePageAsOneOfThree)
+TEST_F(DisplayFormatTest, OkAppliesTheValuesAndStoresTheCodePageChosen)
 {
     ASSERT_TRUE(StartWith(framefix::BlocksOnly(3)));
     EXPECT_EQ(Doc().GetEbcdicCodePage(), 20924);
     DisplayFormat([](D&) {}, true);
     EXPECT_EQ(Doc().GetEbcdicCodePage(), 20924);  // Cancel keeps it
+    DisplayFormat([](D&) {});
+    EXPECT_EQ(Doc().GetEbcdicCodePage(), 20924);  // so does OK without a change
 
     DisplayFormat([](D& d) {
         Button(d, D::IDC_DYNAMIC)->setChecked(false);
@@ -159,6 +178,7 @@ TEST_F(DisplayFormatTest, OkAppliesTheValuesAndStoresTheCodePageAsOneOfThree)
         Edit(d, D::IDC_BYTES_PER_LINE)->setText("24");
         Edit(d, D::IDC_BYTES_PER_GROUP)->setText("8");
         Button(d, D::IDC_EBCDIC)->click();
+        Button(d, D::IDC_CP1047)->click();
     });
     EXPECT_EQ(Data().Settings().m_nBytesPerLine, 24);
     EXPECT_EQ(Data().Settings().m_nBytesPerGroup, 8);

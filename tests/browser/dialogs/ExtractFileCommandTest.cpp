@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "browser/ui/CommandIds.h"
 #include "browser/frame/ExtractFileCommand.h"
+#include "browser/ui/CommandIds.h"
 #include "tape/report/BlockListing.h"
-#include "tests/common/ProgramRun.h"
 #include "tests/browser/dialogs/DialogsFixture.h"
 #include "tests/browser/dialogs/ExtractDialogFixture.h"
+#include "tests/common/ProgramRun.h"
 
 namespace extractdlgfix {
 namespace {

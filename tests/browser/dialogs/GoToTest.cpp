@@ -10,8 +10,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-#include "browser/ui/CommandIds.h"
 #include "browser/dialogs/GoToDlg.h"
+#include "browser/ui/CommandIds.h"
 #include "tests/browser/dialogs/DialogsFixture.h"
 #include "tests/browser/frame/FrameFixture.h"
 

@@ -9,8 +9,8 @@
 #include <QToolBar>
 
 #include "browser/dialogs/BlockDetailDlg.h"
-#include "browser/ui/CommandIds.h"
 #include "browser/dialogs/TapeSummaryDlg.h"
+#include "browser/ui/CommandIds.h"
 #include "tape/report/BlockDetails.h"
 #include "tape/report/TapeSummary.h"
 #include "tests/browser/dialogs/DialogsFixture.h"

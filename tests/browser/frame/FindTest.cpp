@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "browser/ui/CommandIds.h"
-#include "browser/frame/ListFind.h"
-#include "browser/ui/ModalDialog.h"
 #include "browser/dialogs/MyFindDialog.h"
+#include "browser/frame/ListFind.h"
+#include "browser/ui/CommandIds.h"
+#include "browser/ui/ModalDialog.h"
 #include "browser/ui/WindowPlacement.h"
 #include "tape/find/TapeSearch.h"
 #include "tests/browser/frame/FrameFixture.h"
@@ -76,7 +76,7 @@ protected:
     std::size_t NotFounds() const
     {
         return static_cast<std::size_t>(std::count_if(sink.messages.begin(), sink.messages.end(), [](const auto& m) {
-            return m.text == CListFind::kNotFound && m.icon == EMessageIcon::None;
+            return m.text.starts_with(std::string(CListFind::kNotFound) + ": \"") && m.icon == EMessageIcon::None;
         }));
     }
 };
@@ -142,6 +142,7 @@ TEST_F(FindTest, FindNextSelectsEachMatchInTurnThenSaysNotFound)
     EXPECT_EQ(NotFounds(), 0u);
     ASSERT_TRUE(Frame().Execute(ID_EDIT_FIND_NEXT));
     EXPECT_EQ(NotFounds(), 1u);
+    EXPECT_EQ(sink.messages.back().text, "Not found: \"FOO\"");
     EXPECT_EQ(List().CurrentRow(), 1);
     EXPECT_EQ(Sel(), std::make_pair(0, 3));
     EXPECT_EQ(Find().m_nSearchPos, -1);

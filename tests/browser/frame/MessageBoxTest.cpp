@@ -49,6 +49,22 @@ TEST_P(MessageBoxNames, TheQuotedFileNameIsDecodedOneWay)
     EXPECT_EQ(shown, QString::fromUtf8((std::string("Cannot open file ") + c.expected + ".\n\nAccess is denied.").c_str()));
 }
 
+TEST(MessageBoxWidth, AShortTextStillLeavesRoomForTheCaption)
+{
+    int width = 0;
+    int captionWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->sizeHint().width();
+        captionWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        box->accept();
+    });
+    CMessageBoxSink().ShowMessage(EMessageIcon::None, "Ordavis64", "No");
+    // The title bar's buttons come on top of the caption's text.
+    EXPECT_GE(width, captionWidth + 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, MessageBoxNames,
                          ::testing::Values(NameCase{"/t/plain.aws", "/t/plain.aws"},
                                            NameCase{"/t/sch\xC3\xA4" "den.aws", "/t/sch\xC3\xA4" "den.aws"},

@@ -226,5 +226,48 @@ TEST_F(ScanCancelTest, CancelDuringTheScanStopsTheOpen)
     }
 }
 
+TEST_F(ScanCancelTest, CancelWhileListingKeepsTheRowsAndTheTitleSaysSoWithoutAMessage)
+{
+    ASSERT_TRUE(StartWith(BlocksOnly(3), "first.aws"));
+    Frame().show();
+    // Enough compressed blocks that the listing, which measures each one,
+    // is still going when Cancel is pressed.
+    tapebuild::TapePlan plan(tapebuild::Format::HetZlib);
+    plan.Blocks(100000, 800).TapeMark();
+    const std::string path = Write(tapebuild::Build(plan), "long.het");
+    QString titleWhileLoading;
+    bool cancelled = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The scan is done once the index holds the tape's chunks: from then
+        // on the progress dialog stands for the listing.
+        if (cancelled || Doc().GetChunkCount() < 100000)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<CProgressDlg*>(widget);
+            if (dialog != nullptr && dialog->isVisible()) {
+                titleWhileLoading = Frame().windowTitle();
+                QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+                cancelled = true;
+            }
+        }
+    });
+    poll.start();
+    EXPECT_TRUE(Frame().OpenDocumentFile(path));
+    poll.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(titleWhileLoading.startsWith("long.het")) << titleWhileLoading.toStdString();
+    EXPECT_TRUE(List().Listing().WasCancelled());
+    EXPECT_GT(List().model()->rowCount(), 0);
+    EXPECT_LT(List().model()->rowCount(), 100001);
+    EXPECT_EQ(Frame().windowTitle(), "long.het (shown in part) - " + QCoreApplication::applicationName());
+    EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().text;
+
+    // A whole load of the next tape drops the mark.
+    ASSERT_TRUE(Frame().OpenDocumentFile(Write(BlocksOnly(3), "next.aws")));
+    EXPECT_EQ(Frame().windowTitle(), "next.aws - " + QCoreApplication::applicationName());
+}
+
 }  // namespace
 }  // namespace framefix

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "browser/ui/CommandIds.h"
-#include "tape/report/BlockListing.h"
 #include "tape/doc/MessageSink.h"
+#include "tape/report/BlockListing.h"
 #include "tests/browser/frame/FrameFixture.h"
 
 namespace framefix {

@@ -22,10 +22,10 @@
 
 #include "browser/dialogs/About.h"
 #include "browser/ui/CommandIds.h"
-#include "browser/version/DllVersions.h"
 #include "browser/ui/ModalDialog.h"
-#include "browser/version/ProgramInfo.h"
 #include "browser/ui/WindowPlacement.h"
+#include "browser/version/DllVersions.h"
+#include "browser/version/ProgramInfo.h"
 #include "tests/browser/frame/FrameFixture.h"
 #include "utility/Decompress.h"
 #include "utility/ModuleVersion.h"
@@ -59,31 +59,30 @@ std::string RealFileOf(const char* name)
     return file;
 }
 
-TEST(ModuleVersionTest, NumbersComeFromTheFileName)
+TEST(ModuleVersionTest, NumbersComeFromTheLibrarysOwnVersionText)
 {
     struct Case {
-        const char* file;
+        const char* text;
         std::array<std::uint16_t, 4> numbers;
     };
     const Case cases[] = {
-        {"/usr/lib/x86_64-linux-gnu/libz.so.1.2.13", {1, 2, 13, 0}},
-        {"libbz2.so.1.0.4", {1, 0, 4, 0}},
-        {"libz.so.1", {1, 0, 0, 0}},
-        {"libz.so.1.2.3.4.5", {1, 2, 3, 4}},
-        {"libz.so", {0, 0, 0, 0}},
-        {"libz.so.1.x", {0, 0, 0, 0}},
-        {"libz.so.70000", {0, 0, 0, 0}},
+        {"1.2.13", {1, 2, 13, 0}},
+        {"1.0.8, 13-Jul-2019", {1, 0, 8, 0}},
+        {"1.3.0.1-motley", {1, 3, 0, 1}},
+        {"1.2.3.4.5", {1, 2, 3, 4}},
+        {"2", {2, 0, 0, 0}},
         {"", {0, 0, 0, 0}},
+        {"v1.2", {0, 0, 0, 0}},
+        {"70000.1", {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CModuleVersion::FromFileName(c.file).numbers, c.numbers) << c.file;
+        EXPECT_EQ(CModuleVersion::FromVersionText(c.text).numbers, c.numbers) << c.text;
 }
 
 TEST(DllVersionsTest, LineLayoutHasTwoBlanksEachSide)
 {
-    EXPECT_EQ(LibraryVersionLine("libz.so.1", "1.2.13", "/usr/lib/libz.so.1.2.13"),
-              "libz.so.1  version 1.2.13  (1.2.13.0)");
-    EXPECT_EQ(LibraryVersionLine("libnone.so.1", "", ""), "libnone.so.1  version   (0.0.0.0)");
+    EXPECT_EQ(LibraryVersionLine("libz.so.1", "1.2.13"), "libz.so.1  version 1.2.13  (1.2.13.0)");
+    EXPECT_EQ(LibraryVersionLine("libnone.so.1", ""), "libnone.so.1  version   (0.0.0.0)");
     EXPECT_EQ(HelperVersionLine(), "Brevix64-M90a  version 1.9.0.6208");
 }
 
@@ -107,12 +106,14 @@ TEST(DllVersionsTest, ReportNamesTheLibrariesReallyLoaded)
     EXPECT_EQ(m[1].str(), m[2].str() + "." + m[3].str() + "." + m[4].str()) << lines[3];
     EXPECT_EQ(LoadedZlibFile(), zlibFile);
 
-    const std::string bzip2File = RealFileOf("libbz2.so.1.0");
-    ASSERT_FALSE(bzip2File.empty());
-    const CModuleVersion v = CModuleVersion::FromFileName(bzip2File);
-    const std::string numbers = "(" + std::to_string(v.numbers[0]) + "." + std::to_string(v.numbers[1]) + "." +
-                                std::to_string(v.numbers[2]) + "." + std::to_string(v.numbers[3]) + ")";
-    EXPECT_EQ(lines[6], "libbz2.so.1.0  version " + Get_BZIP2_DLL_Version() + "  " + numbers);
+    // bzip2's file is named for its interface (libbz2.so.1.0.4 holds 1.0.8):
+    // the numbers are the library's own, as its text gives them.
+    ASSERT_FALSE(RealFileOf("libbz2.so.1.0").empty());
+    const std::string bzip2 = Get_BZIP2_DLL_Version();
+    ASSERT_TRUE(std::regex_match(lines[6], m, std::regex(R"(libbz2\.so\.1\.0  version (.+)  \((\d+)\.(\d+)\.(\d+)\.0\))")))
+        << lines[6];
+    EXPECT_EQ(m[1].str(), bzip2);
+    EXPECT_EQ(bzip2.rfind(m[2].str() + "." + m[3].str() + "." + m[4].str(), 0), 0u) << lines[6];
     EXPECT_FALSE(Get_BZIP2_DLL_Version().empty());
 }
 

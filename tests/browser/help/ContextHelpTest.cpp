@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 #include <QWhatsThis>
 
@@ -20,14 +21,14 @@
 #include <vector>
 
 #include "browser/dialogs/BlockDetailDlg.h"
-#include "browser/ui/CommandIds.h"
 #include "browser/dialogs/GoToDlg.h"
-#include "browser/help/HelpTopics.h"
-#include "browser/help/HelpViewer.h"
-#include "browser/help/HelpWindowTables.h"
 #include "browser/dialogs/MyFontDialog.h"
 #include "browser/dialogs/SettingsDialog.h"
 #include "browser/dialogs/TapeSummaryDlg.h"
+#include "browser/help/HelpTopics.h"
+#include "browser/help/HelpViewer.h"
+#include "browser/help/HelpWindowTables.h"
+#include "browser/ui/CommandIds.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "dynamicwnd/HelpTables.h"
 #include "dynamicwnd/WhatsThis.h"
@@ -149,7 +150,16 @@ TEST_F(ContextHelpTest, FontChoosersAnswerWithTheirCommandsHelp)
     }
 }
 
-class FrameContextHelpTest : public framefix::FrameTest {};
+class FrameContextHelpTest : public framefix::FrameTest {
+protected:
+    void TearDown() override
+    {
+        SetHelpTopicHandler(nullptr);
+        FrameTest::TearDown();
+    }
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> requests;
+};
 
 TEST_F(FrameContextHelpTest, PanesBarsAndCommands)
 {
@@ -187,6 +197,40 @@ TEST_F(FrameContextHelpTest, PanesBarsAndCommands)
     RequestHelpTopic(kTapeSummaryHelpId, HelpContextId(kTapeSummaryHelpId, IDHELP));
     EXPECT_EQ(viewer->CurrentUrl(), viewer->PageUrl("tape-summary.html"));
     viewer->close();
+    Quit();
+}
+
+TEST_F(FrameContextHelpTest, MenuItemsAndToolbarButtonsExplainTheirCommands)
+{
+    ASSERT_TRUE(Start({}));
+    Frame().show();
+    SetHelpTopicHandler([this](std::uint32_t window, std::uint32_t topic) { requests.emplace_back(window, topic); });
+
+    // F1 on a highlighted menu item: that command's topic, the menu closed.
+    QMenu* file = Frame().menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(Frame().mapToGlobal(QPoint(10, 10)));
+    (void)QTest::qWaitForWindowExposed(file);
+    // Down highlights the first item, Open...
+    QTest::keyClick(file, Qt::Key_Down);
+    ASSERT_EQ(file->activeAction(), Frame().Action(ID_FILE_OPEN));
+    QTest::keyClick(file, Qt::Key_F1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], std::make_pair(kFrameHelpId, HelpContextId(kFrameHelpId, ID_FILE_OPEN)));
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_STREQ(HelpTopicPage(requests[0].second), "menu-file.html#open");
+
+    // What's This? on a toolbar button or a menu item tells of the command,
+    // not of the toolbar.
+    for (const int id : {ID_FILE_OPEN, ID_FILE_PRINT, ID_EDIT_FIND}) {
+        QWidget* button = Frame().ToolBar()->widgetForAction(Frame().Action(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->whatsThis().isEmpty()) << id;
+        EXPECT_FALSE(button->whatsThis().contains("<b>Toolbar</b>")) << button->whatsThis().toStdString();
+        EXPECT_EQ(button->whatsThis(), Frame().Action(id)->whatsThis());
+    }
+    EXPECT_TRUE(Frame().Action(ID_FILE_OPEN)->whatsThis().contains("<b>Open</b>"))
+        << Frame().Action(ID_FILE_OPEN)->whatsThis().toStdString();
     Quit();
 }
 

@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "browser/ui/CommandIds.h"
+#include "browser/frame/MainFrm.h"
 #include "browser/help/HelpTopics.h"
 #include "browser/help/HelpViewer.h"
 #include "browser/help/HelpWindowTables.h"
-#include "browser/frame/MainFrm.h"
+#include "browser/ui/CommandIds.h"
 #include "dynamicwnd/HelpTables.h"
 #include "tests/browser/frame/FrameFixture.h"
 
@@ -111,6 +111,12 @@ TEST_F(HelpCollectionTest, RemapsAndFallbacks)
         {kGoToHelpId, HelpContextId(kGoToHelpId, 1030), "goto.html#file"},
         {kGoToHelpId, HelpContextId(kGoToHelpId, 1), "goto.html"},  // OK has no page: the dialog's
         {kTapeSummaryHelpId, HelpContextId(kTapeSummaryHelpId, 4711), "tape-summary.html"},
+        // Display Format: an up-down answers as its edit, EBCDIC as ASCII, the
+        // code page buttons as their group, the Help button as the dialog.
+        {kDisplayFormatHelpId, HelpContextId(kDisplayFormatHelpId, 1020), "display-format.html#hexarea"},
+        {kDisplayFormatHelpId, HelpContextId(kDisplayFormatHelpId, 1046), "display-format.html#codepage"},
+        {kDisplayFormatHelpId, HelpContextId(kDisplayFormatHelpId, 1050), "display-format.html#codepage"},
+        {kDisplayFormatHelpId, HelpContextId(kDisplayFormatHelpId, 9), "display-format.html"},
         {999, HelpContextId(999, 1), kHelpContentsPage},  // a window the manual does not know
         {0, HelpContextId(kFrameHelpId, 4711), kHelpContentsPage},
     };

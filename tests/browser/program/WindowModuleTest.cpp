@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "browser/program/WindowModule.h"
-#include "tests/tape/report/ListingFixture.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/tape/report/ListingFixture.h"
 
 using namespace tapebuild;
 

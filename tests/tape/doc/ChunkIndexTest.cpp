@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "tape/format/AWS.h"
 #include "tape/doc/ChunkIndex.h"
+#include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
 
 namespace {

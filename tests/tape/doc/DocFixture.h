@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tape/doc/OrdavisDoc.h"
-#include "tests/common/TempDir.h"
 #include "tests/builder/TapeBuilder.h"
+#include "tests/common/TempDir.h"
 #include "tests/tape/doc/Recorders.h"
 
 namespace docfix {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fixer/KindMemo.h"
-#include "tape/format/AWS.h"
 #include "tape/doc/ChunkIndex.h"
+#include "tape/format/AWS.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
+#include "tape/doc/OrdavisDoc.h"
 #include "tape/format/AWS.h"
 #include "tape/format/FKT.h"
-#include "tape/doc/OrdavisDoc.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/tape/doc/DocFixture.h"
 
@@ -163,18 +163,29 @@ TEST_F(DocTest, FormatDetection)
 
 // ---- opening missing, unsupported, empty and locked files -------------------
 
-TEST_F(DocTest, MissingFileIsAnOpenError)
+TEST_F(DocTest, MissingFileOrADirectoryIsAnOpenErrorThatSaysWhy)
 {
-    const std::string path = dir.Path("absent.aws");
-    EXPECT_FALSE(Doc().OnOpenDocument(path));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Error);
-    EXPECT_EQ(sink.messages[0].caption, "  ERROR");
-    EXPECT_EQ(sink.messages[0].text, "An error occurred opening or accessing the file:\n\n   \"" + path +
-                                         "\"\n\nMessage:\n\n   The system cannot find the file specified.");
-    EXPECT_FALSE(Doc().IsOpen());
-    EXPECT_TRUE(Doc().HasErrors());
-    EXPECT_EQ(progress.log.opened, 0);
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {dir.Path("absent.aws"), "The system cannot find the file specified."},
+        {dir.Path(""), "The path names a directory, not a tape image file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        sink.messages.clear();
+        EXPECT_FALSE(Doc().OnOpenDocument(c.path));
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Error);
+        EXPECT_EQ(sink.messages[0].caption, "  ERROR");
+        EXPECT_EQ(sink.messages[0].text, "An error occurred opening or accessing the file:\n\n   \"" + c.path +
+                                             "\"\n\nMessage:\n\n   " + c.why);
+        EXPECT_FALSE(Doc().IsOpen());
+        EXPECT_TRUE(Doc().HasErrors());
+        EXPECT_EQ(progress.log.opened, 0);
+    }
 }
 
 TEST_F(DocTest, UnsupportedFormatsAndTinyFiles)

@@ -13,10 +13,10 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/OutputFile.h"
-#include "utility/ErrorText.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/tape/doc/Recorders.h"
 #include "tests/tape/extract/ExtractFixture.h"
+#include "utility/ErrorText.h"
 
 using namespace tapebuild;
 using namespace extractfix;

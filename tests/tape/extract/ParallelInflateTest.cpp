@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "tape/format/AWS.h"
-#include "tape/report/BlockListing.h"
 #include "tape/extract/Extract.h"
 #include "tape/extract/TapeFiles.h"
+#include "tape/format/AWS.h"
+#include "tape/report/BlockListing.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/tape/doc/DocFixture.h"
 #include "tests/tape/extract/ExtractFixture.h"

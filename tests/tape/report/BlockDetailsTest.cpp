@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tape/format/AWS.h"
-#include "tape/report/BlockDetails.h"
 #include "tape/format/FKT.h"
+#include "tape/report/BlockDetails.h"
 #include "tests/tape/report/ListingFixture.h"
 
 using namespace tapebuild;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tape/report/BlockListing.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "tape/report/BlockListing.h"
 #include "tests/builder/TapeBuilder.h"
 #include "tests/tape/doc/DocFixture.h"
 #include "tests/tape/doc/Recorders.h"

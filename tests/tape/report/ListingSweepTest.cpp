@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "tests/tape/report/ListingFixture.h"
 #include "tests/fuzz/ListingRun.h"
+#include "tests/tape/report/ListingFixture.h"
 
 using namespace tapebuild;
 using listingfix::ListingTest;

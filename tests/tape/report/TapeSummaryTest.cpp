@@ -237,6 +237,8 @@ TEST_F(ListingTest, SummaryAfterACancelledListingShowsNoPercentageForUnlistedFil
     listing.Populate(Doc());
 
     const std::string text = TapeSummaryText(Doc(), listing);
+    // The heading says the figures are those of the blocks read.
+    EXPECT_EQ(text.find("Shown in part"), text.find("\r\n\r\n") + 4) << text;
     const auto second = text.find("  Physical File 2");
     ASSERT_NE(second, std::string::npos);
     EXPECT_NE(text.find("    Total File Size:                    112  (112.00%)\r\n"), std::string::npos);

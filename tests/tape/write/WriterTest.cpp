@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/builder/ParsedChunks.h"
-#include "tests/common/TempDir.h"
 #include "tests/builder/TapeBuilder.h"
+#include "tests/common/TempDir.h"
 
 using namespace tapebuild;
 
