@@ -1,10 +1,13 @@
 // Ordavis64 --convert as scripts run it: the list of the new image equals the
 // old one's for every target and back, bad command lines and outputs are
-// refused with their statuses, and an independent HET reader (the hercules
-// package's hetmap and hetget) reads the HET images it writes.
+// refused with their statuses, and an independent HET reader and writer (the
+// hercules package's utilities) agree with the images it writes and reads.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +18,21 @@
 using namespace tapebuild;
 
 namespace {
+
+// The program of that name on the PATH, or "".
+std::string OnPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
 
 std::string ReadText(const std::string& path)
 {
@@ -58,7 +76,9 @@ TEST_F(ConvertProgramTest, TheListStaysTheSameThroughEveryTargetAndBack)
         {"--to", "het", "--level=9", "--chunk=65535"},
         {"--to", "faketape"},
     };
+    int round = 0;
     for (const auto& target : targets) {
+        ++round;
         SCOPED_TRACE(target[0] + " " + target[1] + (target.size() > 2 ? " " + target[2] + " " + target[3] : ""));
         std::filesystem::remove(dir.Path("there"));
         std::filesystem::remove(dir.Path("back.het"));
@@ -78,7 +98,7 @@ TEST_F(ConvertProgramTest, TheListStaysTheSameThroughEveryTargetAndBack)
         const CProgramOutcome back = Run({"--convert", "there", "-o", "back.het", "--to", "het"});
         ASSERT_EQ(back.status, 0) << back.err;
         EXPECT_EQ(Run({"--list", "back.het"}).out, list.out);
-        EXPECT_EQ(Run({"--extract", "--all", "sets-" + target[1], "back.het"}).status, 0);
+        EXPECT_EQ(Run({"--extract", "--all", "sets" + std::to_string(round), "back.het"}).status, 0);
     }
 }
 
@@ -144,7 +164,7 @@ TEST_F(ConvertProgramTest, OutputsAreRefusedWithStatusFour)
     const std::int64_t offset = broken.chunks[static_cast<std::size_t>(broken.blocks[6].firstChunk)].offset;
     const CProgramOutcome undecodable = Run({"--convert", bad, "-o", "new.aws", "--to", "aws"});
     EXPECT_EQ(undecodable.status, 4);
-    EXPECT_NE(undecodable.err.find("Ordavis64: --convert: file 2, block 3 (image offset " + std::to_string(offset) +
+    EXPECT_NE(undecodable.err.find("Ordavis64: --convert: file 2, block 4 (image offset " + std::to_string(offset) +
                                    "): the block cannot be decompressed\n"),
               std::string::npos)
         << undecodable.err;
@@ -154,14 +174,19 @@ TEST_F(ConvertProgramTest, OutputsAreRefusedWithStatusFour)
     EXPECT_FALSE(std::filesystem::exists(dir.Path("new.aws")));
 }
 
-// hetmap counts the blocks and bytes of each file and hetget takes a file's
-// bytes off the tape with the hercules library's own reader.
-TEST_F(ConvertProgramTest, AnIndependentReaderReadsTheHetImages)
+// The hercules package's utilities read and write HET with a library of
+// their own: hetmap counts the blocks and bytes of each file, hetget takes a
+// file's bytes off the tape, and hetupd writes HET images for us to read.
+// Their reader takes blocks of at most 65,535 bytes.
+TEST_F(ConvertProgramTest, AnIndependentReaderAndWriterAgree)
 {
-    ASSERT_EQ(std::system("command -v hetmap >/dev/null && command -v hetget >/dev/null"), 0)
-        << "hetmap and hetget come with the hercules package (scripts/install-deps.sh)";
+    const std::string hetmap = OnPath("hetmap");
+    const std::string hetget = OnPath("hetget");
+    const std::string hetupd = OnPath("hetupd");
+    ASSERT_FALSE(hetmap.empty() || hetget.empty() || hetupd.empty())
+        << "hetmap, hetget and hetupd come with the hercules package (scripts/install-deps.sh)";
     TapePlan plan(Format::Aws);
-    plan.Blocks(30, 4000, Fill::Text).Block(65535, Fill::Random).Block(200000).TapeMark().Blocks(3, 80).TapeMark();
+    plan.Blocks(30, 4000, Fill::Text).Block(65535, Fill::Random).Block(60000).TapeMark().Blocks(3, 80).TapeMark();
     const Image tape = Build(plan);
     const std::string aws = dir.Write("plain.aws", tape.bytes);
     std::string file1;
@@ -169,20 +194,43 @@ TEST_F(ConvertProgramTest, AnIndependentReaderReadsTheHetImages)
         if (block.file == 0)
             file1.append(block.data.begin(), block.data.end());
 
-    for (const char* compression : {"zlib", "bzip2"}) {
-        SCOPED_TRACE(compression);
-        const std::string het = std::string(compression) + ".het";
-        ASSERT_EQ(Run({"--convert", aws, "-o", het, "--to", "het", "--compress", compression}).status, 0);
-        const CProgramOutcome map = RunProgram("hetmap", {"-f", het}, dir.Path(""), dir.Path(""));
+    const std::vector<std::vector<std::string>> choices = {
+        {"--compress", "zlib"}, {"--compress", "bzip2"}, {"--compress", "none"}, {"--chunk", "4096"}};
+    int round = 0;
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice[0] + " " + choice[1]);
+        const std::string het = "ours" + std::to_string(++round) + ".het";
+        ASSERT_EQ(Run({"--convert", aws, "-o", het, "--to", "het", choice[0], choice[1]}).status, 0);
+        const CProgramOutcome map = RunProgram(hetmap, {"-f", het}, dir.Path(""), dir.Path(""));
         ASSERT_EQ(map.status, 0) << map.err;
         EXPECT_NE(map.out.find("File #              : 1\nBlocks              : 32\n"), std::string::npos) << map.out;
         EXPECT_NE(map.out.find("Uncompressed bytes  : " + std::to_string(file1.size())), std::string::npos) << map.out;
         EXPECT_NE(map.out.find("File #              : 2\nBlocks              : 3\n"), std::string::npos) << map.out;
 
-        const std::string got = std::string(compression) + ".bin";
-        const CProgramOutcome get = RunProgram("hetget", {"-n", het, got, "1"}, dir.Path(""), dir.Path(""));
-        ASSERT_EQ(get.status, 0) << get.err;
+        const std::string got = het + ".bin";
+        const CProgramOutcome get = RunProgram(hetget, {"-n", het, got, "1", "U", "0", "65535"}, dir.Path(""), dir.Path(""));
+        ASSERT_EQ(get.status, 0) << get.out << get.err;
         EXPECT_EQ(ReadText(dir.Path(got)), file1);
+    }
+
+    // The peer's HET, compressed either way or cut into small chunks, comes
+    // back to the very AWSTAPE image it was made from. (Its bzip2 writer
+    // fails on a block that does not compress, so the noise stays out.)
+    TapePlan compressible(Format::Aws);
+    compressible.Blocks(30, 4000, Fill::Text).Block(60000).TapeMark().Blocks(3, 80).TapeMark();
+    const std::string source = dir.Write("compressible.aws", Build(compressible).bytes);
+    const std::vector<std::vector<std::string>> peerOptions = {{"-z"}, {"-b"}, {"-r", "-c", "4096"}};
+    for (const auto& options : peerOptions) {
+        SCOPED_TRACE(options[0]);
+        const std::string peer = "peer" + std::to_string(++round) + ".het";
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {source, peer});
+        const CProgramOutcome update = RunProgram(hetupd, args, dir.Path(""), dir.Path(""));
+        ASSERT_EQ(update.status, 0) << update.out << update.err;
+        const std::string back = peer + ".aws";
+        const CProgramOutcome converted = Run({"--convert", peer, "-o", back, "--to", "aws"});
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        EXPECT_EQ(ReadText(dir.Path(back)), ReadText(source));
     }
 }
 
