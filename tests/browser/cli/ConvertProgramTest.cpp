@@ -172,6 +172,23 @@ TEST_F(ConvertProgramTest, OutputsAreRefusedWithStatusFour)
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
         EXPECT_EQ(entry.path().filename().string().rfind(".new.aws", 0), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("new.aws")));
+
+    // A disk that fills up: a file size limit of 64 KiB makes the writes of
+    // 400 KiB fail, and the earlier file stays.
+    TapePlan big(Format::Aws);
+    big.Blocks(100, 4096).TapeMark();
+    const std::string bigPath = dir.Write("big.aws", Build(big).bytes);
+    std::ofstream(dir.Path("full.het")) << "earlier";
+    const CProgramOutcome full = RunProgram(
+        "/bin/sh",
+        {"-c", "ulimit -f 64; exec \"$0\" --convert --force \"$1\" -o full.het --to het --compress none",
+         ORDAVIS64_PATH, bigPath},
+        dir.Path(""), dir.Path(""));
+    EXPECT_EQ(full.status, 4);
+    EXPECT_EQ(full.err, "Ordavis64: --convert: cannot write full.het: File too large\n");
+    EXPECT_EQ(ReadText(dir.Path("full.het")), "earlier");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("")))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 // The hercules package's utilities read and write HET with a library of
