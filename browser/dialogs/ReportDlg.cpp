@@ -116,7 +116,7 @@ bool CReportDlg::OnInitDialog()
     m_pEdit->SetText(std::move(m_strText));
     m_strText.clear();
     // With no position of its own yet, the dialog opens wide enough for a
-    // report line, centred as before.
+    // report line, centred on the screen or its parent.
     if (!RestoredFromStore()) {
         WidenForReportLines();
         CenterWindow();
