@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixer/ChunkIndexTail.h"
-#include "tape/format/TapeFormats.h"
 #include "platform/File.h"
+#include "tape/format/TapeFormats.h"
 
 class CFixerRun {
 public:

@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libbz2-dev
   libgtest-dev googletest
   poppler-utils
+  hercules  # hetmap, hetget: an independent reader of the HET images --convert writes
   clang libclang-rt-14-dev
   xvfb openbox xdotool imagemagick  # the window's tests on a real X server, screenshots
   # Every font a test names: the hex view's cell table, the printed and PDF pages.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "browser/cli/ConvertCommand.h"
 #include "browser/cli/ExitStatus.h"
 #include "browser/cli/ExtractCommand.h"
 #include "browser/cli/HeadlessCommands.h"
@@ -85,6 +86,22 @@ std::vector<CCommandRow> MakeTable()
                     MembersUsageText(),
                     {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitOutputFailed, kExitInterrupted},
                     EImageUse::Open, BuildMembersCommand, RunMembersCommand});
+    rows.push_back({"--convert",
+                    {"--convert IMAGE -o OUT --to FORMAT [--compress METHOD] [--level N]",
+                     "       [--chunk N] [--force]"},
+                    {"IMAGE"},
+                    0,
+                    {{"--output", "-o", EValue::Text, "OUT"},
+                     {"--to", "", EValue::Text, "FORMAT"},
+                     {"--compress", "", EValue::Text, "METHOD"},
+                     {"--level", "", EValue::Number, "N", 1, 9},
+                     {"--chunk", "", EValue::Number, "N", 1, 65535},
+                     {"--force"}},
+                    ConvertUsageText(),
+                    {kExitOk, kExitBadCommandLine, kExitCannotOpen, kExitOutputFailed, kExitInterrupted},
+                    EImageUse::Open,
+                    BuildConvertCommand,
+                    RunConvertCommand});
     rows.push_back({"--dump",
                     {"--dump [--bytes-per-line N] [--group G] [--text-only RECLEN]",
                      "       [--ebcdic CP] ROW IMAGE"},
@@ -295,7 +312,7 @@ std::string CommandUsageText()
     for (const CCommandRow& row : CommandTable())
         text += row.help;
     text += "\n"
-            "Ctrl+C cancels reading the image, a search or extracting.\n"
+            "Ctrl+C cancels reading the image, a search, extracting or converting.\n"
             "Exit status:\n";
     for (const CExitStatusText& status : kExitStatusTexts) {
         // Wrapped at 79 columns under a hanging indent.

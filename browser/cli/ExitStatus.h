@@ -21,7 +21,7 @@ inline constexpr CExitStatusText kExitStatusTexts[] = {
     {kExitNothingFound, "--find found nothing"},
     {kExitBadCommandLine, "a bad command line, or a row with no block to print"},
     {kExitCannotOpen, "the image cannot be opened"},
-    {kExitOutputFailed, "an output was not written: extracting failed, --all or --all-members left out a file, --members found no library, or the PDF file cannot be written (nothing half written is left)"},
+    {kExitOutputFailed, "an output was not written: extracting or converting failed, --all or --all-members left out a file, --members found no library, or the PDF file cannot be written (nothing half written is left)"},
     {kExitNoWindowModule, "the window or printing module cannot be loaded, or there is no display for the window"},
     {kExitInterrupted, "cancelled by Ctrl+C (no partial report, nothing half written)"},
 };

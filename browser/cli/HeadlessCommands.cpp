@@ -213,6 +213,8 @@ int RunHeadless(const std::vector<std::string>& args, const COrdavisSettings& se
         return OpenAndRun(command, settings, streams, progress);
     } catch (const std::bad_alloc&) {
         std::fprintf(streams.err, "Ordavis64: %s\n", FormatLastError(platform::kErrorNotEnoughMemory).c_str());
-        return command.kind == CHeadlessCommand::EKind::Extract ? kExitOutputFailed : kExitCannotOpen;
+        return command.kind == CHeadlessCommand::EKind::Extract || command.kind == CHeadlessCommand::EKind::Convert
+                   ? kExitOutputFailed
+                   : kExitCannotOpen;
     }
 }

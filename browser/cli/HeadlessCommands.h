@@ -6,6 +6,7 @@
 //   Ordavis64 --details ROW IMAGE    the Block Details of 0-based list row ROW
 //   Ordavis64 --find [options] TEXT IMAGE   every match of Find Next (HeadlessFind.h)
 //   Ordavis64 --extract ...          data files off the tape (ExtractCommand.h)
+//   Ordavis64 --convert ...          the image in another format (ConvertCommand.h)
 //   Ordavis64 --dump [options] ROW IMAGE     the block of ROW as printed pages show it
 //   Ordavis64 --print ROW IMAGE --pdf FILE   the block of ROW printed to a PDF file
 //   Ordavis64 --version
@@ -21,6 +22,7 @@
 
 #include "browser/cli/ExitStatus.h"
 #include "browser/cli/HeadlessFind.h"
+#include "tape/convert/TapeConvert.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/extract/ExtractRequest.h"
 #include "tape/report/BlockPrintText.h"
@@ -30,7 +32,7 @@ struct CCommandRow;
 struct CParsedCommandLine;
 
 struct CHeadlessCommand {
-    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Members, Dump, Print };
+    enum class EKind { None, Help, Version, Summary, List, Details, Find, Extract, Members, Convert, Dump, Print };
 
     EKind kind = EKind::None;
     const CCommandRow* commandRow = nullptr;  // its row of the command table
@@ -38,6 +40,7 @@ struct CHeadlessCommand {
     std::int32_t row = 0;      // --details, --dump, --print
     CFindCommand find;         // --find
     CExtractRequest extract;   // --extract
+    CConvertRequest convert;   // --convert
     CDumpFormat dump;          // --dump
     std::string pdf;           // --print; "-" for standard output
     bool replaceExisting = false;  // --print --force

@@ -268,6 +268,11 @@ bool CMainFrame::ExtractEnabled() const
     return m_pListView->IsCommandEnabled(ID_FILE_EXTRACT);
 }
 
+bool CMainFrame::MembersEnabled() const
+{
+    return m_pListView->IsCommandEnabled(ID_FILE_MEMBERS);
+}
+
 bool CMainFrame::FindNextEnabled() const
 {
     return m_pListView->IsCommandEnabled(ID_EDIT_FIND_NEXT);

@@ -127,6 +127,7 @@ public:
     [[nodiscard]] bool FocusInListView() const;
     [[nodiscard]] bool GoToEnabled() const;
     [[nodiscard]] bool ExtractEnabled() const;
+    [[nodiscard]] bool MembersEnabled() const;
     [[nodiscard]] bool FindNextEnabled() const;
 
 protected:

@@ -12,6 +12,7 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {ID_FILE_CLOSE_TAPE, "&File", "&Close\tCtrl+F4", "Close the open document...\nClose", "Ctrl+F4", P::Frame, &F::TapeLoaded, nullptr},
     {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_FILE_EXTRACT, "&File", "&Extract File...", "Write the data of the current file to a file\nExtract File", nullptr, P::List, &F::ExtractEnabled, nullptr},
+    {ID_FILE_MEMBERS, "&File", "&Members...", "List the members of the library unloaded in the current file\nMembers", nullptr, P::List, &F::MembersEnabled, nullptr},
     {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_FILE_PAGE_SETUP, "&File", "Page Setup...", "Page Setup...\nPage Setup", nullptr, P::List, &F::TapeLoaded, nullptr},
     {ID_FILE_PRINT_PREVIEW, "&File", "Print Preview...", "Print Preview...\nPrint Preview", nullptr, P::List, &F::CanPrint, nullptr},

@@ -27,6 +27,7 @@
 #include "browser/frame/BlockListModel.h"
 #include "browser/frame/ExtractFileCommand.h"
 #include "browser/frame/ListFind.h"
+#include "browser/frame/MembersCommand.h"
 #include "browser/print/BlockPrinting.h"
 #include "browser/ui/CommandIds.h"
 #include "browser/ui/LocalNames.h"
@@ -81,6 +82,8 @@ CMyListView::~CMyListView() = default;
 void CMyListView::OnUpdate()
 {
     m_bRowsShownTraced = false;
+    if (m_pMembers)
+        m_pMembers->Forget();
     m_listing.Clear();
     m_pModel->Publish();
     emit ShowBlock(-1);
@@ -174,6 +177,9 @@ bool CMyListView::IsCommandEnabled(int id) const
         return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_listing.LabeledFiles().Size() > 0;
     case ID_EDIT_FIND: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
     case ID_FILE_EXTRACT: return m_pDoc != nullptr && ExtractFileOfRow(m_listing, m_nCurRow) > 0;
+    case ID_FILE_MEMBERS:
+        return m_pDoc != nullptr && ExtractFileOfRow(m_listing, m_nCurRow) > 0 &&
+               Members().IsLibrary(ExtractFileOfRow(m_listing, m_nCurRow));
     case ID_EDIT_FIND_NEXT:
     case ID_EDIT_FIND_PREVIOUS: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0 && m_pFind->HasFindText();
     case ID_FILE_PAGE_SETUP: return m_pDoc != nullptr && m_pDoc->GetChunkCount() > 0;
@@ -198,6 +204,7 @@ bool CMyListView::HandleCommand(int id)
     case ID_TAPE_SUMMARY: OnTapeSummary(); return true;
     case ID_GOTO: OnGoTo(); return true;
     case ID_FILE_EXTRACT: OnExtractFile(); return true;
+    case ID_FILE_MEMBERS: OnMembers(); return true;
     case ID_EDIT_FIND: m_pFind->OnFind(); return true;
     case ID_EDIT_FIND_NEXT: m_pFind->OnFindNext(); return true;
     case ID_EDIT_FIND_PREVIOUS: m_pFind->OnFindPrevious(); return true;
@@ -372,6 +379,19 @@ void CMyListView::OnExtractFile()
 {
     if (IsCommandEnabled(ID_FILE_EXTRACT))
         CExtractFileCommand(*m_pDoc, m_pDoc->GetMessageSink()).Run(this, ExtractFileOfRow(m_listing, m_nCurRow));
+}
+
+CMembersCommand& CMyListView::Members() const
+{
+    if (!m_pMembers)
+        m_pMembers = std::make_unique<CMembersCommand>(*m_pDoc, m_pDoc->GetMessageSink());
+    return *m_pMembers;
+}
+
+void CMyListView::OnMembers()
+{
+    if (IsCommandEnabled(ID_FILE_MEMBERS))
+        Members().Run(this, ExtractFileOfRow(m_listing, m_nCurRow));
 }
 
 void CMyListView::mouseDoubleClickEvent(QMouseEvent* event)

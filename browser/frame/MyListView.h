@@ -22,6 +22,7 @@
 
 class CBlockListModel;
 class CListFind;
+class CMembersCommand;
 class CBlockPrinting;
 class CMyHexEditView;
 class COrdavisDoc;
@@ -110,6 +111,9 @@ public:
     void OnTapeSummary();
     // Extract File: the dialog for the file of the current row, then the extraction.
     void OnExtractFile();
+    void OnMembers();
+    // The Members command, made on first use.
+    [[nodiscard]] CMembersCommand& Members() const;
     // Go To: the dialog of labeled files, then the jump.
     void OnGoTo();
     // Jumps to the first block of the data file of labeled file index: the
@@ -188,4 +192,5 @@ private:
     bool m_userSized[CBlockListing::kColumnCount] = {};
     std::unique_ptr<CListFind> m_pFind;
     mutable std::unique_ptr<CBlockPrinting> m_pPrinting;
+    mutable std::unique_ptr<CMembersCommand> m_pMembers;
 };

@@ -24,6 +24,7 @@ constexpr CHelpTopic kTopics[] = {
     {Menu(ID_FILE_OPEN), "menu-file.html#open"},
     {Menu(ID_FILE_CLOSE_TAPE), "menu-file.html#close"},
     {Menu(ID_FILE_EXTRACT), "extract.html"},
+    {Menu(ID_FILE_MEMBERS), "menu-file.html#members"},
     {Menu(ID_FILE_MRU_FIRST), "menu-file.html#recent"},
     {Menu(ID_FILE_PAGE_SETUP), "printing.html#pagesetup"},
     {Menu(ID_FILE_PRINT_PREVIEW), "printing.html#preview"},
@@ -81,6 +82,7 @@ constexpr CHelpTopic kTopics[] = {
     {HelpContextId(kGoToHelpId, 1030), "goto.html#file"},
     // F1 on a control of Extract File: the section of the page that tells of it.
     {HelpContextId(kExtractHelpId), "extract.html"},
+    {HelpContextId(kMembersHelpId), "menu-file.html#members"},
     {HelpContextId(kExtractHelpId, 1051), "extract.html#what"},
     {HelpContextId(kExtractHelpId, 1052), "extract.html#what"},
     {HelpContextId(kExtractHelpId, 1053), "extract.html#what"},

@@ -97,6 +97,12 @@ constexpr const char* kBlksizeText = "The longest block; may be left empty.\nBLK
 constexpr const char* kOutputText =
     "The file the data is written to. It is written under a temporary name and takes this name only when it is "
     "complete, so a cancel or an error leaves an existing file as it was.\nOutput File";
+constexpr CHelpString kMembersStrings[] = {
+    {C(kMembersHelpId),
+     "The members of the library unloaded in this file of the tape. View shows the member chosen as text lines in "
+     "the EBCDIC code page in force.\nMembers"},
+};
+
 constexpr CHelpString kExtractStrings[] = {
     {C(kExtractHelpId),
      "Use the Extract File dialog to write the data of a file of the tape to a file: as raw bytes, as records or "
@@ -222,6 +228,7 @@ void RegisterBrowserHelpWindows()
         RegisterHelpWindow({kTapeSummaryHelpId, kTapeSummaryHelpId, kTapeSummaryStrings, kTapeSummaryRemaps});
         RegisterHelpWindow({kGoToHelpId, kGoToHelpId, kGoToStrings, kGoToRemaps});
         RegisterHelpWindow({kExtractHelpId, kExtractHelpId, kExtractStrings, kExtractRemaps});
+        RegisterHelpWindow({kMembersHelpId, kMembersHelpId, kMembersStrings, {}});
         return true;
     }();
     (void)registered;

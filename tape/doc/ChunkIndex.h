@@ -23,10 +23,11 @@
 #include <memory>
 #include <vector>
 
-#include "tape/format/SIMH.h"
-#include "tape/format/TapeFormats.h"
 #include "tape/doc/MappedBuffer.h"
 #include "tape/format/AWS.h"
+#include "tape/format/AWS.h"
+#include "tape/format/SIMH.h"
+#include "tape/format/TapeFormats.h"
 
 // One chunk as the index gives it out: a plain value, no heap.
 struct CChunkEntry {

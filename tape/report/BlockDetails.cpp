@@ -4,7 +4,9 @@
 
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/format/ChunkInfo.h"
+#include "tape/format/ChunkInfo.h"
 #include "tape/format/SIMH.h"
+#include "tape/report/BlockListing.h"
 #include "tape/report/BlockListing.h"
 #include "utility/StringPrintf.h"
 

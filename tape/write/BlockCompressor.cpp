@@ -9,12 +9,6 @@
 
 namespace tapewrite {
 
-namespace {
-
-constexpr int kBzip2BlockSize100k = 9;
-
-}  // namespace
-
 // Neither library can start a new stream on what it set up for the last one
 // with the very bytes a fresh stream writes (deflate after deflateReset may
 // choose other matches near the end of a block, and bzip2 has no reset), so
@@ -98,7 +92,7 @@ std::vector<std::uint8_t> BlockCompressor::Zlib(std::span<const std::uint8_t> da
     return out;
 }
 
-std::vector<std::uint8_t> BlockCompressor::Bzip2(std::span<const std::uint8_t> data)
+std::vector<std::uint8_t> BlockCompressor::Bzip2(std::span<const std::uint8_t> data, int blockSize100k)
 {
     // bzip2's documented worst case: 1% plus 600 bytes.
     std::vector<std::uint8_t> out(data.size() + data.size() / 100 + 601);
@@ -106,7 +100,7 @@ std::vector<std::uint8_t> BlockCompressor::Bzip2(std::span<const std::uint8_t> d
     bz.bzalloc = &KeptAreas::Bzip2Get;
     bz.bzfree = &KeptAreas::Bzip2Put;
     bz.opaque = m_areas.get();
-    int rc = BZ2_bzCompressInit(&bz, kBzip2BlockSize100k, 0, 0);
+    int rc = BZ2_bzCompressInit(&bz, blockSize100k, 0, 0);
     if (rc != BZ_OK)
         throw std::runtime_error("BZ2_bzCompressInit failed with " + std::to_string(rc));
     bz.next_in = const_cast<char*>(reinterpret_cast<const char*>(data.data()));

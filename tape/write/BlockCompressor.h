@@ -28,8 +28,8 @@ public:
 
     // As compress2(level).
     [[nodiscard]] std::vector<std::uint8_t> Zlib(std::span<const std::uint8_t> data, int level = -1);
-    // As BZ2_bzBuffToBuffCompress with 900k blocks.
-    [[nodiscard]] std::vector<std::uint8_t> Bzip2(std::span<const std::uint8_t> data);
+    // As BZ2_bzBuffToBuffCompress with blocks of blockSize100k * 100k (1..9).
+    [[nodiscard]] std::vector<std::uint8_t> Bzip2(std::span<const std::uint8_t> data, int blockSize100k = 9);
     // The stored bytes of a block with the given logical contents.
     [[nodiscard]] std::vector<std::uint8_t> Store(std::span<const std::uint8_t> data, Compression compression,
                                                   int zlibLevel);

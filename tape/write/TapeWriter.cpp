@@ -50,6 +50,15 @@ void TapeWriter::WriteBlock(std::span<const std::uint8_t> data, BlockOptions opt
     ++m_blocks;
 }
 
+void TapeWriter::WriteStoredBlock(std::span<const std::uint8_t> stored, Compression compression, BlockOptions options)
+{
+    const Compression resolved = ResolveCompression(m_format, compression);
+    const std::size_t maxChunk = options.maxChunk ? options.maxChunk : m_maxChunk;
+    m_encoder->PutBlock(*m_sink, stored.data(), stored.size(), false, resolved, maxChunk, options.spareFlag, nullptr,
+                        0, 0, options.oddPrevLen);
+    ++m_blocks;
+}
+
 void TapeWriter::WriteHoleBlock(std::size_t size, BlockOptions options)
 {
     if (options.compression != Compression::Default && options.compression != Compression::None)

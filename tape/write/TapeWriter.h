@@ -51,6 +51,10 @@ public:
     // A block with these logical contents, stored as `options.compression`
     // asks. Throws std::invalid_argument for a block the format cannot hold.
     void WriteBlock(std::span<const std::uint8_t> data, BlockOptions options = {});
+    // A block whose stored bytes were made elsewhere (compressed on other
+    // threads, say) as `compression` says; options.compression is not used.
+    // Throws std::invalid_argument for a block the format cannot hold.
+    void WriteStoredBlock(std::span<const std::uint8_t> stored, Compression compression, BlockOptions options = {});
     // An uncompressed block of `size` zero bytes left as a hole.
     void WriteHoleBlock(std::size_t size, BlockOptions options = {});
     void WriteTapeMark();

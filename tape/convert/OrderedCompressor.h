@@ -1,0 +1,84 @@
+#pragma once
+// Compresses the blocks of a tape on every core and hands them back in tape
+// order. The caller's thread puts blocks and tapemarks in; they are copied
+// into batches of neighbouring items, worker threads compress each batch's
+// blocks, and the caller's thread hands the finished batches, oldest first,
+// to the deliver function as it goes on putting. A block that compressing
+// does not make smaller is handed back as it is, to be stored plain: the
+// image never grows past its data, and a reader's block buffer that holds
+// the data holds the stored block too. An empty block is the exception: only
+// a compressed stream can hold it.
+//
+// Memory stays bounded: at most two batches per thread are held, each of at
+// most kBatchBytes of data (or one block) and kBatchItems items.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "tape/write/TapeFormat.h"
+
+class COrderedCompressor {
+public:
+    static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kBatchItems = 256;
+
+    // One block or tapemark as handed back.
+    struct CItem {
+        bool tapeMark = false;
+        std::span<const std::uint8_t> stored;  // valid during the deliver call
+        tapewrite::Compression compression = tapewrite::Compression::None;
+        std::int64_t tag = 0;  // what the caller gave with it
+    };
+    using Deliver = std::function<void(const CItem&)>;
+
+    // compression: a zlib or bzip2 kind; level: zlib's 1..9 (-1 its
+    // default) or bzip2's block size 1..9. threads: 1 compresses on the
+    // caller's thread as items are put. deliver runs on the caller's thread,
+    // inside PutBlock, PutTapeMark and Finish; what it throws comes out of
+    // them, as does a failure to compress.
+    COrderedCompressor(tapewrite::Compression compression, int level, int threads, Deliver deliver);
+    // Stops the threads; items not handed back are dropped.
+    ~COrderedCompressor();
+    COrderedCompressor(const COrderedCompressor&) = delete;
+    COrderedCompressor& operator=(const COrderedCompressor&) = delete;
+
+    void PutBlock(const std::uint8_t* data, std::size_t size, std::int64_t tag);
+    void PutTapeMark(std::int64_t tag);
+    // Hands back everything put so far.
+    void Finish();
+
+private:
+    struct Batch;
+
+    void Submit();
+    // Hands back the oldest batch, waiting for it when wait says so; false
+    // when there was none to hand back.
+    bool DeliverOldest(bool wait);
+    void Compress(Batch& batch);
+    void WorkerLoop();
+    std::unique_ptr<Batch> NewBatch();
+
+    const tapewrite::Compression m_compression;
+    const int m_level;
+    const std::size_t m_window;  // batches held at most
+    Deliver m_deliver;
+
+    std::unique_ptr<Batch> m_filling;
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;  // a batch was queued, or stop
+    std::condition_variable m_batchDone;  // a worker finished a batch
+    std::deque<std::unique_ptr<Batch>> m_held;  // tape order
+    std::deque<Batch*> m_queue;                 // waiting for a worker
+    std::vector<std::unique_ptr<Batch>> m_spare;
+    bool m_bStop = false;
+    std::vector<std::thread> m_threads;
+};
