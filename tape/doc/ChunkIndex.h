@@ -25,7 +25,6 @@
 
 #include "tape/doc/MappedBuffer.h"
 #include "tape/format/AWS.h"
-#include "tape/format/AWS.h"
 #include "tape/format/SIMH.h"
 #include "tape/format/TapeFormats.h"
 

@@ -12,8 +12,6 @@
 
 #include "platform/ErrorCodes.h"
 #include "tape/doc/ParallelInflate.h"
-#include "tape/doc/ParallelInflate.h"
-#include "tape/doc/ScanAhead.h"
 #include "tape/doc/ScanAhead.h"
 #include "tape/format/AWS.h"
 #include "tape/format/ChunkWalker.h"

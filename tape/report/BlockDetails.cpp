@@ -4,9 +4,7 @@
 
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/format/ChunkInfo.h"
-#include "tape/format/ChunkInfo.h"
 #include "tape/format/SIMH.h"
-#include "tape/report/BlockListing.h"
 #include "tape/report/BlockListing.h"
 #include "utility/StringPrintf.h"
 

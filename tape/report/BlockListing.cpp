@@ -9,8 +9,6 @@
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tape/format/AWS.h"
-#include "tape/format/AWS.h"
-#include "tape/format/FKT.h"
 #include "tape/format/FKT.h"
 #include "tape/format/SIMH.h"
 #include "utility/StringPrintf.h"
