@@ -3,7 +3,9 @@
 #include "browser/cli/CommandTable.h"
 #include "browser/cli/HeadlessCommands.h"
 #include "browser/cli/InterruptCancel.h"
+#include "tape/convert/SalvageConvert.h"
 #include "tape/convert/TapeConvert.h"
+#include "tape/doc/OrdavisDoc.h"
 
 std::string BuildConvertCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
@@ -12,6 +14,10 @@ std::string BuildConvertCommand(const CParsedCommandLine& line, CHeadlessCommand
     command.image = line.operands[0];
     request.output = line.Value("--output");
     request.replaceExisting = line.Has("--force");
+    request.salvage = line.Has("--salvage");
+    request.keepUndecodable = line.Has("--keep-undecodable");
+    if (request.keepUndecodable && !request.salvage)
+        return "--convert: --keep-undecodable goes with --salvage";
     if (!line.Has("--to"))
         return "--convert: missing --to FORMAT (" + ConvertTargetNames() + ")";
     const std::string& to = line.Value("--to");
@@ -41,13 +47,29 @@ std::string BuildConvertCommand(const CParsedCommandLine& line, CHeadlessCommand
 int RunConvertCommand(const CHeadlessCommand& command, CHeadlessRun& run)
 {
     const CConvertRequest& request = command.convert;
-    const std::unique_ptr<CProgressJob> job = run.progress.Open("Converting: " + request.output);
-    const CConvertResult result =
-        ConvertToFile(*run.doc, request.options, request.output, job.get(),
-                      request.replaceExisting ? platform::OutputFile::EExisting::Replace
-                                              : platform::OutputFile::EExisting::Refuse);
-    if (job)
-        job->DestroyWindow();
+    const platform::OutputFile::EExisting existing =
+        request.replaceExisting ? platform::OutputFile::EExisting::Replace : platform::OutputFile::EExisting::Refuse;
+    CConvertResult result;
+    if (request.salvage) {
+        const std::unique_ptr<CProgressJob> job = run.progress.Open("Salvaging: " + request.output);
+        CSalvageOptions salvage;
+        salvage.keepUndecodable = request.keepUndecodable;
+        salvage.maxBlock = run.doc->GetMaxBlockSize();
+        CSalvageTotals totals;
+        // Each gap is told as it is written; the summary ends the salvage.
+        result = SalvageToFile(run.doc->GetImageFile(), run.doc->GetTapeFormat(), request.options, salvage,
+                               request.output, job.get(), existing,
+                               [&](const std::string& line) { run.Say("--convert --salvage: " + line); }, totals);
+        if (job)
+            job->DestroyWindow();
+        if (result.ok)
+            run.Say("--convert --salvage: " + SalvageSummaryText(result, totals));
+    } else {
+        const std::unique_ptr<CProgressJob> job = run.progress.Open("Converting: " + request.output);
+        result = ConvertToFile(*run.doc, request.options, request.output, job.get(), existing);
+        if (job)
+            job->DestroyWindow();
+    }
     if (result.ok)
         return kExitOk;
     if (result.cancelled) {
@@ -74,5 +96,14 @@ std::string ConvertUsageText()
            "    --level N          zlib's level or bzip2's block size, 1 to 9\n"
            "                       (default: 6 for zlib, 9 for bzip2)\n"
            "    --chunk N          aws, het: the most bytes one chunk holds, 1 to 65535\n"
-           "                       (default 65535); longer blocks are split\n";
+           "                       (default 65535); longer blocks are split\n"
+           "    --salvage          the image is damaged: write every block and tapemark\n"
+           "                       that can be proven whole, skip the damaged bytes up\n"
+           "                       to where three headers that agree start again, and\n"
+           "                       name each gap (offset, bytes skipped, what was lost)\n"
+           "                       on standard error, with a summary line at the end; a\n"
+           "                       block is never made up. The image is not changed\n"
+           "    --keep-undecodable with --salvage: a compressed block that does not\n"
+           "                       decompress is written as it was stored (aws, het)\n"
+           "                       instead of left out\n";
 }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "tape/format/SIMH.h"
+
 namespace {
 
 using tapewrite::Compression;
@@ -16,12 +18,15 @@ constexpr CConvertCompression kHet[] = {
     {"none", Compression::None, Format::HetZlib},
 };
 constexpr CConvertCompression kFakeTape[] = {{"none", Compression::None, Format::Fkt}};
+constexpr CConvertCompression kSimh[] = {{"none", Compression::None, Format::Simh}};
 
 constexpr CConvertTarget kTargets[] = {
     {"aws", "AWSTAPE, blocks stored as they are", kStoredOnly},
     {"het", "HET, blocks compressed as --compress says", kHet},
     // Every FakeTape block is one chunk, so a block holds at most what one chunk does.
     {"faketape", "FakeTape, blocks stored as they are", kFakeTape, false, tapewrite::kMaxChunkData},
+    // A SIMH record is one block whole, however long, up to its 28-bit length.
+    {"simh", "SIMH, each block one record between its two lengths", kSimh, false, simh::kMaxRecord},
 };
 
 std::string JoinChoices(std::span<const std::string_view> names)

@@ -40,7 +40,7 @@ struct CConvertTarget {
 [[nodiscard]] const CConvertTarget* FindConvertTarget(std::string_view name);
 [[nodiscard]] const CConvertCompression* FindConvertCompression(const CConvertTarget& target, std::string_view name);
 
-// "aws, het or faketape"; the compressions of the targets that have a choice,
+// "aws, het, faketape or simh"; the compressions of the targets that have a choice,
 // "zlib, bzip2 or none".
 [[nodiscard]] std::string ConvertTargetNames();
 [[nodiscard]] std::string ConvertCompressionNames(const CConvertTarget& target);

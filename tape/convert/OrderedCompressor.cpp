@@ -4,28 +4,43 @@
 #include <cstring>
 
 #include "tape/write/BlockCompressor.h"
+#include "utility/Decompress.h"
 
 struct COrderedCompressor::Batch {
     struct Entry {
         bool tapeMark = false;
+        bool note = false;
         std::size_t dataOffset = 0;  // in data
         std::size_t size = 0;
         std::int64_t tag = 0;
+        // Put as stored: how to inflate it (-1: not put so), how it was
+        // stored, and whether it did not inflate.
+        int method = -1;
+        tapewrite::Compression storedAs = tapewrite::Compression::None;
+        bool undecodable = false;
+        // Where its contents are once inflated: in inflated, not data.
+        bool inflated = false;
+        std::size_t blockOffset = 0;
+        std::size_t blockSize = 0;
         // What compressing gave: where the stored bytes are in out (or, for
-        // a block left plain, in data) and how it is stored.
+        // a block left plain, where its contents are) and how it is stored.
         bool plain = false;
         std::size_t storedOffset = 0;
         std::size_t storedSize = 0;
     };
     std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> inflated;
     std::vector<std::uint8_t> out;
     std::vector<Entry> entries;
+    std::size_t storedBlocks = 0;  // entries put compressed
     bool done = false;
     std::exception_ptr failure;
 
     void Clear()
     {
+        storedBlocks = 0;
         data.clear();
+        inflated.clear();
         out.clear();
         entries.clear();
         done = false;
@@ -33,8 +48,9 @@ struct COrderedCompressor::Batch {
     }
 };
 
-COrderedCompressor::COrderedCompressor(tapewrite::Compression compression, int level, int threads, Deliver deliver)
-    : m_compression(compression), m_level(level), m_window(threads > 1 ? 2 * static_cast<std::size_t>(threads) : 0),
+COrderedCompressor::COrderedCompressor(tapewrite::Compression compression, int level, int threads, Deliver deliver,
+                                       std::size_t maxInflated)
+    : m_compression(compression), m_level(level), m_maxInflated(maxInflated), m_window(threads > 1 ? 2 * static_cast<std::size_t>(threads) : 0),
       m_deliver(std::move(deliver)), m_filling(std::make_unique<Batch>())
 {
     if (threads > 1) {
@@ -68,6 +84,18 @@ std::unique_ptr<COrderedCompressor::Batch> COrderedCompressor::NewBatch()
 
 void COrderedCompressor::PutBlock(const std::uint8_t* data, std::size_t size, std::int64_t tag)
 {
+    PutEntry(data, size, tag, -1, tapewrite::Compression::None);
+}
+
+void COrderedCompressor::PutStoredBlock(const std::uint8_t* stored, std::size_t size, int method,
+                                        tapewrite::Compression storedAs, std::int64_t tag)
+{
+    PutEntry(stored, size, tag, method, storedAs);
+}
+
+void COrderedCompressor::PutEntry(const std::uint8_t* data, std::size_t size, std::int64_t tag, int method,
+                                  tapewrite::Compression storedAs)
+{
     if (!m_filling->entries.empty() && m_filling->data.size() + size > kBatchBytes)
         Submit();
     Batch& batch = *m_filling;
@@ -75,16 +103,26 @@ void COrderedCompressor::PutBlock(const std::uint8_t* data, std::size_t size, st
     entry.dataOffset = batch.data.size();
     entry.size = size;
     entry.tag = tag;
+    entry.method = method;
+    entry.storedAs = storedAs;
     batch.data.insert(batch.data.end(), data, data + size);
     batch.entries.push_back(entry);
-    if (batch.entries.size() >= kBatchItems || batch.data.size() >= kBatchBytes)
+    if (method >= 0)
+        ++batch.storedBlocks;
+    if (batch.entries.size() >= kBatchItems || batch.data.size() >= kBatchBytes ||
+        batch.storedBlocks >= kBatchStoredBlocks)
         Submit();
 }
 
-void COrderedCompressor::PutTapeMark(std::int64_t tag)
+void COrderedCompressor::PutTapeMark(std::int64_t tag) { PutMark(false, tag); }
+
+void COrderedCompressor::PutNote(std::int64_t tag) { PutMark(true, tag); }
+
+void COrderedCompressor::PutMark(bool note, std::int64_t tag)
 {
     Batch::Entry entry;
-    entry.tapeMark = true;
+    entry.tapeMark = !note;
+    entry.note = note;
     entry.tag = tag;
     m_filling->entries.push_back(entry);
     if (m_filling->entries.size() >= kBatchItems)
@@ -157,9 +195,15 @@ bool COrderedCompressor::DeliverOldest(bool wait)
     for (const Batch::Entry& entry : batch->entries) {
         CItem item;
         item.tapeMark = entry.tapeMark;
+        item.note = entry.note;
         item.tag = entry.tag;
-        if (!entry.tapeMark) {
-            const std::vector<std::uint8_t>& from = entry.plain ? batch->data : batch->out;
+        if (entry.undecodable) {
+            item.undecodable = true;
+            item.stored = std::span<const std::uint8_t>(batch->data.data() + entry.dataOffset, entry.size);
+            item.compression = entry.storedAs;
+        } else if (!entry.tapeMark && !entry.note) {
+            const std::vector<std::uint8_t>& from =
+                !entry.plain ? batch->out : entry.inflated ? batch->inflated : batch->data;
             item.stored = std::span<const std::uint8_t>(from.data() + entry.storedOffset, entry.storedSize);
             item.compression = entry.plain ? tapewrite::Compression::None : m_compression;
         }
@@ -171,32 +215,69 @@ bool COrderedCompressor::DeliverOldest(bool wait)
     return true;
 }
 
+void COrderedCompressor::Inflate(Batch& batch)
+{
+    // Each thread keeps its own decompressor and buffer.
+    thread_local std::unique_ptr<CDecompressor> decompressor;
+    thread_local std::vector<std::uint8_t> buffer;
+    for (Batch::Entry& entry : batch.entries) {
+        entry.blockOffset = entry.dataOffset;
+        entry.blockSize = entry.size;
+        if (entry.tapeMark || entry.note || entry.method < 0)
+            continue;
+        if (!decompressor)
+            decompressor = std::make_unique<CDecompressor>();
+        buffer.resize(m_maxInflated);
+        auto produced = static_cast<std::uint32_t>(m_maxInflated);
+        if (entry.method == 0 || entry.size > UINT32_MAX ||
+            !decompressor->Decompress(buffer.data(), &produced, batch.data.data() + entry.dataOffset,
+                                      static_cast<std::uint32_t>(entry.size), entry.method)) {
+            entry.undecodable = true;
+            continue;
+        }
+        entry.inflated = true;
+        entry.blockOffset = batch.inflated.size();
+        entry.blockSize = produced;
+        batch.inflated.insert(batch.inflated.end(), buffer.data(), buffer.data() + produced);
+    }
+}
+
 void COrderedCompressor::Compress(Batch& batch)
 {
+    Inflate(batch);
     // Each thread keeps its own work areas (BlockCompressor.h).
     thread_local tapewrite::BlockCompressor compressor;
     const Batch::Entry* last = nullptr;
     for (Batch::Entry& entry : batch.entries) {
-        if (entry.tapeMark)
+        if (entry.tapeMark || entry.note || entry.undecodable)
             continue;
-        const std::uint8_t* data = batch.data.data() + entry.dataOffset;
+        const std::vector<std::uint8_t>& contents = entry.inflated ? batch.inflated : batch.data;
+        const std::uint8_t* data = contents.data() + entry.blockOffset;
+        const std::size_t size = entry.blockSize;
+        if (m_compression == tapewrite::Compression::None) {
+            entry.plain = true;
+            entry.storedOffset = entry.blockOffset;
+            entry.storedSize = size;
+            continue;
+        }
         // A run of equal blocks is compressed once.
-        if (last != nullptr && last->size == entry.size &&
-            std::memcmp(batch.data.data() + last->dataOffset, data, entry.size) == 0) {
+        const std::uint8_t* lastData =
+            last == nullptr ? nullptr : (last->inflated ? batch.inflated : batch.data).data() + last->blockOffset;
+        if (last != nullptr && last->blockSize == size && std::memcmp(lastData, data, size) == 0) {
             entry.plain = last->plain;
-            entry.storedOffset = last->plain ? entry.dataOffset : last->storedOffset;
+            entry.storedOffset = last->plain ? entry.blockOffset : last->storedOffset;
             entry.storedSize = last->storedSize;
             last = &entry;
             continue;
         }
-        const std::span<const std::uint8_t> block(data, entry.size);
+        const std::span<const std::uint8_t> block(data, size);
         const std::vector<std::uint8_t> stored = m_compression == tapewrite::Compression::HetBzip2
                                                      ? compressor.Bzip2(block, m_level)
                                                      : compressor.Zlib(block, m_level);
-        if (entry.size > 0 && stored.size() >= entry.size) {
+        if (size > 0 && stored.size() >= size) {
             entry.plain = true;
-            entry.storedOffset = entry.dataOffset;
-            entry.storedSize = entry.size;
+            entry.storedOffset = entry.blockOffset;
+            entry.storedSize = size;
         } else {
             entry.storedOffset = batch.out.size();
             entry.storedSize = stored.size();

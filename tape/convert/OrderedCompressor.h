@@ -3,14 +3,18 @@
 // order. The caller's thread puts blocks and tapemarks in; they are copied
 // into batches of neighbouring items, worker threads compress each batch's
 // blocks, and the caller's thread hands the finished batches, oldest first,
-// to the deliver function as it goes on putting. A block that compressing
+// to the deliver function as it goes on putting. A block may come as it was
+// stored compressed: it is inflated first, on the same threads, and handed
+// back as it was where it does not inflate. A note is an item of the
+// caller's own, handed back in its place among the others. A block that compressing
 // does not make smaller is handed back as it is, to be stored plain: the
 // image never grows past its data, and a reader's block buffer that holds
 // the data holds the stored block too. An empty block is the exception: only
 // a compressed stream can hold it.
 //
 // Memory stays bounded: at most two batches per thread are held, each of at
-// most kBatchBytes of data (or one block) and kBatchItems items.
+// most kBatchBytes of data (or one block) and kBatchItems items, of which at
+// most kBatchStoredBlocks come compressed (each may inflate to maxInflated).
 
 #include <condition_variable>
 #include <cstddef>
@@ -30,29 +34,43 @@ class COrderedCompressor {
 public:
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
     static constexpr std::size_t kBatchItems = 256;
+    static constexpr std::size_t kBatchStoredBlocks = 32;
 
-    // One block or tapemark as handed back.
+    // One block, tapemark or note as handed back.
     struct CItem {
         bool tapeMark = false;
+        bool note = false;
         std::span<const std::uint8_t> stored;  // valid during the deliver call
         tapewrite::Compression compression = tapewrite::Compression::None;
+        // A block put compressed that did not inflate: stored is what was
+        // put, compression how it was stored.
+        bool undecodable = false;
         std::int64_t tag = 0;  // what the caller gave with it
     };
     using Deliver = std::function<void(const CItem&)>;
 
-    // compression: a zlib or bzip2 kind; level: zlib's 1..9 (-1 its
+    // compression: a zlib or bzip2 kind, or None to hand blocks back plain
+    // (inflated where they came compressed); level: zlib's 1..9 (-1 its
     // default) or bzip2's block size 1..9. threads: 1 compresses on the
     // caller's thread as items are put. deliver runs on the caller's thread,
-    // inside PutBlock, PutTapeMark and Finish; what it throws comes out of
-    // them, as does a failure to compress.
-    COrderedCompressor(tapewrite::Compression compression, int level, int threads, Deliver deliver);
+    // inside the Put calls and Finish; what it throws comes out of them, as
+    // does a failure to compress. maxInflated: the most bytes a block put
+    // compressed may inflate to.
+    COrderedCompressor(tapewrite::Compression compression, int level, int threads, Deliver deliver,
+                       std::size_t maxInflated = 0);
     // Stops the threads; items not handed back are dropped.
     ~COrderedCompressor();
     COrderedCompressor(const COrderedCompressor&) = delete;
     COrderedCompressor& operator=(const COrderedCompressor&) = delete;
 
     void PutBlock(const std::uint8_t* data, std::size_t size, std::int64_t tag);
+    // A block as stored: a zlib or bzip2 stream (method kDecompressZlib or
+    // kDecompressBzip2 of utility/Decompress.h; 0 for one nothing here
+    // inflates), stored as storedAs says.
+    void PutStoredBlock(const std::uint8_t* stored, std::size_t size, int method, tapewrite::Compression storedAs,
+                        std::int64_t tag);
     void PutTapeMark(std::int64_t tag);
+    void PutNote(std::int64_t tag);
     // Hands back everything put so far.
     void Finish();
 
@@ -63,12 +81,18 @@ private:
     // Hands back the oldest batch, waiting for it when wait says so; false
     // when there was none to hand back.
     bool DeliverOldest(bool wait);
+    void Inflate(Batch& batch);
     void Compress(Batch& batch);
     void WorkerLoop();
     std::unique_ptr<Batch> NewBatch();
 
+    void PutEntry(const std::uint8_t* data, std::size_t size, std::int64_t tag, int method,
+                  tapewrite::Compression storedAs);
+    void PutMark(bool note, std::int64_t tag);
+
     const tapewrite::Compression m_compression;
     const int m_level;
+    const std::size_t m_maxInflated;
     const std::size_t m_window;  // batches held at most
     Deliver m_deliver;
 

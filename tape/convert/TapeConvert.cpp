@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/ErrorCodes.h"
+#include "tape/convert/ConvertOutput.h"
 #include "tape/convert/OrderedCompressor.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
@@ -19,20 +19,6 @@ namespace {
 // Cancel is polled after this many blocks or bytes, whichever comes first.
 constexpr std::uint32_t kPollBlocks = 256;
 constexpr std::uint64_t kPollBytes = 8 << 20;
-
-// Where a block is, in the list's terms.
-struct CPlace {
-    std::int32_t file = 1;   // as the list numbers files
-    std::int32_t block = 0;  // 1-based within its file
-    std::int64_t offset = 0;  // of its first chunk header
-};
-
-std::string PlaceText(const CPlace& place, const std::string& what)
-{
-    return StringPrintf("file %d, block %d (image offset %lld): ", place.file, place.block,
-                        static_cast<long long>(place.offset)) +
-           what;
-}
 
 const CConvertCompression& ChosenCompression(const CConvertOptions& options)
 {
@@ -74,14 +60,14 @@ private:
     [[nodiscard]] std::string ReadFailure(std::int32_t chunk, bool undecodable);
     // Moves the progress display and asks it for Cancel every so often.
     bool Poll(std::int32_t chunk, std::uint64_t bytes);
-    bool Fail(const CPlace& place, const std::string& what)
+    bool Fail(const CConvertPlace& place, const std::string& what)
     {
-        m_result.error = PlaceText(place, what);
+        m_result.error = ConvertPlaceText(place, what);
         return false;
     }
     // Steps place on to the chunk's block or past its tapemark; gives the
     // chunk's kind.
-    static int Step(const CChunkInfo& info, CPlace& place);
+    static int Step(const CChunkInfo& info, CConvertPlace& place);
 
     COrdavisDoc& m_doc;
     const CConvertTarget& m_target;
@@ -93,7 +79,7 @@ private:
     std::uint64_t m_bytesSincePoll = 0;
 };
 
-int CConverter::Step(const CChunkInfo& info, CPlace& place)
+int CConverter::Step(const CChunkInfo& info, CConvertPlace& place)
 {
     const int kind = info.ChunkKind();
     if (kind == ckTapeMark) {
@@ -128,16 +114,8 @@ CConverter::CBlockStart CConverter::Measure(std::int32_t chunk)
 
 std::optional<std::string> CConverter::Refusal(std::uint64_t size) const
 {
-    // A chunk, or a record, of length 0 is a tapemark: an empty block
-    // exists only as a compressed stream.
-    if (size == 0 && m_compression.compression == tapewrite::Compression::None)
-        return "a block of 0 bytes exists only as a compressed stream, and " + std::string(m_target.name) +
-               (m_target.compressions.size() > 1 ? " with compression none" : "") + " stores blocks as they are";
-    if (size > m_target.maxBlock)
-        return StringPrintf("a block of %llu bytes; %s holds blocks of at most %zu bytes",
-                            static_cast<unsigned long long>(size), std::string(m_target.name).c_str(),
-                            m_target.maxBlock);
-    return std::nullopt;
+    std::string refused = ConvertRefusal(m_target, m_compression, size);
+    return refused.empty() ? std::nullopt : std::optional<std::string>(std::move(refused));
 }
 
 std::string CConverter::ReadFailure(std::int32_t chunk, bool undecodable)
@@ -182,7 +160,7 @@ bool CConverter::CheckBlocks()
         ahead = CParallelInflate::Start(m_doc, CParallelInflate::EKeep::Sizes, 0, count);
     if (m_progress)
         m_progress->SetBounds(0, count);
-    CPlace place;
+    CConvertPlace place;
     for (std::int32_t chunk = 0; chunk < count; ++chunk) {
         const int kind = Step(*m_doc.GetChunk(chunk), place);
         if (kind != ckWholeBlock && kind != ckBlockBegin)
@@ -249,7 +227,7 @@ bool CConverter::Write(const std::string& path)
         CParallelInflate::Start(m_doc, CParallelInflate::EKeep::Bytes, 0, count);
     if (m_progress)
         m_progress->SetBounds(0, count);
-    CPlace place;
+    CConvertPlace place;
     for (std::int32_t chunk = 0; chunk < count; ++chunk) {
         const int kind = Step(*m_doc.GetChunk(chunk), place);
         if (kind == ckTapeMark) {
@@ -287,15 +265,6 @@ bool CConverter::Write(const std::string& path)
     return true;
 }
 
-// The writer's messages name the temporary file; the user knows the target.
-std::string NameTarget(std::string text, const std::string& temporary, const std::string& target)
-{
-    if (!temporary.empty())
-        for (std::size_t at = text.find(temporary); at != std::string::npos; at = text.find(temporary, at))
-            text.replace(at, temporary.size(), target), at += target.size();
-    return text;
-}
-
 }  // namespace
 
 std::string CheckConvertOptions(const CConvertOptions& options)
@@ -323,64 +292,20 @@ std::string CheckConvertOptions(const CConvertOptions& options)
 CConvertResult ConvertToFile(COrdavisDoc& doc, const CConvertOptions& options, const std::string& path,
                              CProgressJob* progress, platform::OutputFile::EExisting existing)
 {
-    CConvertResult result;
     if (std::string problem = CheckConvertOptions(options); !problem.empty()) {
+        CConvertResult result;
         result.error = std::move(problem);
         return result;
     }
-    if (doc.IsImageNamedBy(path)) {
-        result.outputIsImage = true;
-        result.error = path + " is the tape image itself; converting onto it would lose the tape";
-        return result;
-    }
-    // An image is written whole and then put in place; a reader at the
-    // other end of a pipe could not tell a whole image from a cut one.
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (path == "-" || std::filesystem::is_fifo(status) || std::filesystem::is_character_file(status)) {
-        result.error = (path == "-" ? std::string("standard output") : path) +
-                       " is not a file; a converted image is written to a file only";
-        return result;
-    }
-
-    // A file in the way is named at once, before a pass that may take long.
-    if (existing == platform::OutputFile::EExisting::Refuse && std::filesystem::is_regular_file(status)) {
-        result.outputExists = true;
-        result.error = path + " already exists";
-        return result;
-    }
-
-    CConverter converter(doc, options, progress, result);
-    platform::OutputFile out;
-    try {
-        // Nothing is made at path, not even the temporary file, before
-        // every block is known to fit.
-        if (!converter.CheckBlocks())
-            return result;
-        if (!out.Create(path, existing)) {
-            if (platform::GetLastError() == platform::kErrorFileExists) {
-                result.outputExists = true;
-                result.error = path + " already exists";
-            } else {
-                result.error = "cannot write " + path + ": " + FormatLastError(platform::GetLastError());
-            }
-            return result;
-        }
-        if (!converter.Write(out.TemporaryPath())) {
-            out.Abandon();
-            return result;
-        }
-    } catch (const std::exception& e) {
-        result.error = NameTarget(e.what(), out.TemporaryPath(), path);
-        out.Abandon();
-        return result;
-    }
-    if (!out.Commit()) {
-        result.outputExists = platform::GetLastError() == platform::kErrorFileExists;
-        result.error = result.outputExists ? path + " already exists"
-                                           : "cannot write " + path + ": " + FormatLastError(platform::GetLastError());
-        return result;
-    }
-    result.ok = true;
-    return result;
+    // Both steps are given the same result to fill in.
+    std::optional<CConverter> converter;
+    auto start = [&](CConvertResult& result) -> CConverter& {
+        if (!converter)
+            converter.emplace(doc, options, progress, result);
+        return *converter;
+    };
+    // Every block is known to fit before anything is made at path.
+    return WriteImageFile(
+        path, existing, doc.IsImageNamedBy(path), [&](CConvertResult& result) { return start(result).CheckBlocks(); },
+        [&](const std::string& temporary, CConvertResult& result) { return start(result).Write(temporary); });
 }

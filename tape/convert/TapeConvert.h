@@ -54,4 +54,8 @@ struct CConvertRequest {
     CConvertOptions options;
     std::string output;
     bool replaceExisting = false;
+    // Salvage a damaged image (tape/convert/SalvageConvert.h), keeping a
+    // compressed block that does not inflate as it was stored when asked.
+    bool salvage = false;
+    bool keepUndecodable = false;
 };

@@ -85,6 +85,9 @@ public:
     // there would replace the tape it is made from.
     [[nodiscard]] bool IsImageNamedBy(const std::string& path) const { return m_hFile.IsNamedBy(path); }
     [[nodiscard]] const std::string& GetPathName() const { return m_strPathName; }
+    // The open image itself, for a pass that reads its bytes past what the
+    // index holds (the salvage). Reads only: the document still holds it.
+    [[nodiscard]] platform::File& GetImageFile() { return m_hFile; }
 
     // --- Chunk index and statistics -------------------------------------
     [[nodiscard]] std::int32_t GetChunkCount() const { return m_arrChunks.Count(); }

@@ -75,6 +75,7 @@ TEST_F(ConvertProgramTest, TheListStaysTheSameThroughEveryTargetAndBack)
         {"--to", "het", "--compress=none", "--chunk", "1000"},
         {"--to", "het", "--level=9", "--chunk=65535"},
         {"--to", "faketape"},
+        {"--to", "simh"},
     };
     int round = 0;
     for (const auto& target : targets) {
@@ -109,9 +110,9 @@ TEST_F(ConvertProgramTest, BadCommandLinesAreRefused)
         std::string message;
     };
     const Case cases[] = {
-        {{"--convert", path, "-o", "x"}, "--convert: missing --to FORMAT (aws, het or faketape)"},
+        {{"--convert", path, "-o", "x"}, "--convert: missing --to FORMAT (aws, het, faketape or simh)"},
         {{"--convert", path, "--to", "het"}, "--convert: missing -o OUT"},
-        {{"--convert", path, "-o", "x", "--to", "tap"}, "--convert: --to: FORMAT must be aws, het or faketape, not \"tap\""},
+        {{"--convert", path, "-o", "x", "--to", "tap"}, "--convert: --to: FORMAT must be aws, het, faketape or simh, not \"tap\""},
         {{"--convert", path, "-o", "x", "--to", "aws", "--compress", "zlib"},
          "--convert: --compress: aws stores blocks as they are; it takes no --compress"},
         {{"--convert", path, "-o", "x", "--to", "het", "--compress", "lzma"},
@@ -125,6 +126,8 @@ TEST_F(ConvertProgramTest, BadCommandLinesAreRefused)
         {{"--convert", path, "-o", "x", "--to", "faketape", "--chunk", "100"},
          "--convert: faketape stores every block in one chunk: it takes no chunk size"},
         {{"--convert", "-o", "x", "--to", "het"}, "--convert: missing argument"},
+        {{"--convert", path, "-o", "x", "--to", "aws", "--keep-undecodable"},
+         "--convert: --keep-undecodable goes with --salvage"},
     };
     for (const Case& c : cases) {
         const CProgramOutcome outcome = Run(c.args);
@@ -132,6 +135,44 @@ TEST_F(ConvertProgramTest, BadCommandLinesAreRefused)
         EXPECT_EQ(outcome.err, "Ordavis64: " + c.message + "\nTry 'Ordavis64 --help' for more information.\n");
     }
     EXPECT_FALSE(std::filesystem::exists(dir.Path("x")));
+}
+
+// A copy whose second file lost a header byte: the salvage writes every
+// block it can prove, names the gap and sums up on standard error, and leaves
+// the image as it was; an intact image salvages to the plain conversion.
+TEST_F(ConvertProgramTest, SalvageWritesWhatItCanProveAndNamesTheGap)
+{
+    const CProgramOutcome plain = Run({"--convert", path, "-o", "plain.aws", "--to", "aws"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const CProgramOutcome intact = Run({"--convert", path, "-o", "intact.aws", "--to", "aws", "--salvage"});
+    ASSERT_EQ(intact.status, 0) << intact.err;
+    EXPECT_EQ(ReadText(dir.Path("intact.aws")), ReadText(dir.Path("plain.aws")));
+    const auto tapeMarks = std::to_string(
+        std::count_if(image.chunks.begin(), image.chunks.end(), [](const ChunkLayout& c) { return c.kind == ckTapeMark; }));
+    EXPECT_EQ(intact.err, "Ordavis64: --convert --salvage: salvaged " + std::to_string(image.blocks.size()) +
+                              " blocks and " + tapeMarks +
+                              " tapemarks; 0 gaps, 0 bytes skipped, at least 0 blocks and 0 tapemarks lost\n");
+
+    // The first header of the 40,000-byte block (two chunks) loses its first
+    // byte: that block and the one before it, which nothing proves now, are
+    // lost.
+    std::string damaged = ReadText(path);
+    const tapebuild::BlockLayout& block = image.blocks[image.blocks.size() - 4];
+    ASSERT_EQ(block.data.size(), 40000u);
+    const std::uint64_t at = image.chunks[static_cast<std::size_t>(block.firstChunk)].offset;
+    damaged.erase(at, 1);
+    const std::string damagedPath = dir.Write("damaged.het", damaged);
+    const CProgramOutcome salvaged = Run({"--convert", damagedPath, "-o", "salvaged.aws", "--to", "aws", "--salvage"});
+    ASSERT_EQ(salvaged.status, 0) << salvaged.err;
+    EXPECT_NE(salvaged.err.find("--convert --salvage: gap at image offset"), std::string::npos) << salvaged.err;
+    EXPECT_NE(salvaged.err.find("--convert --salvage: salvaged " + std::to_string(image.blocks.size() - 2) +
+                                " blocks and " + tapeMarks + " tapemarks; 1 gap, "),
+              std::string::npos)
+        << salvaged.err;
+    EXPECT_EQ(ReadText(damagedPath), damaged);
+    const CProgramOutcome list = Run({"--list", "salvaged.aws"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.find("(error)"), std::string::npos) << list.out;
 }
 
 TEST_F(ConvertProgramTest, OutputsAreRefusedWithStatusFour)

@@ -22,8 +22,8 @@ struct Target {
 
 void PrintTo(const Target& target, std::ostream* os) { *os << target.name << ' ' << target.compression; }
 
-const Format kSources[] = {Format::Aws, Format::HetZlib, Format::HetBzip2, Format::BtZlib, Format::Fkt};
-const Target kTargets[] = {{"aws", ""}, {"het", "zlib"}, {"het", "bzip2"}, {"het", "none"}, {"faketape", ""}};
+const Format kSources[] = {Format::Aws, Format::HetZlib, Format::HetBzip2, Format::BtZlib, Format::Fkt, Format::Simh};
+const Target kTargets[] = {{"aws", ""}, {"het", "zlib"}, {"het", "bzip2"}, {"het", "none"}, {"faketape", ""}, {"simh", ""}};
 
 // The target that takes an image back to its source's format (Bus-Tech
 // zlib, which is no target, goes back to HET zlib, its nearest).
@@ -34,6 +34,7 @@ Target BackTarget(Format source)
     case Format::BtZlib: return {"het", "zlib"};
     case Format::HetBzip2: return {"het", "bzip2"};
     case Format::Fkt: return {"faketape", ""};
+    case Format::Simh: return {"simh", ""};
     default: return {"aws", ""};
     }
 }
@@ -42,6 +43,8 @@ bool SourceHolds(Format format, std::size_t size)
 {
     if (IsFakeTape(format))
         return size >= 1 && size <= kMaxChunkData;
+    if (format == Format::Simh)
+        return size >= 1;
     return size >= 1 || DefaultCompression(format) != Compression::None;
 }
 

@@ -1,0 +1,67 @@
+#include "tape/salvage/ImageBytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+CImageBytes::CImageBytes(platform::File& file, std::int64_t size) : m_file(file), m_size(size) {}
+
+bool CImageBytes::ReadExact(std::int64_t offset, std::uint8_t* out, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        std::size_t got = 0;
+        if (!m_file.ReadAt(offset + static_cast<std::int64_t>(done), out + done, count - done, &got)) {
+            m_failed = true;
+            m_error = platform::GetLastError();
+            return false;
+        }
+        if (got == 0)
+            return false;  // the file grew shorter meanwhile
+        done += got;
+    }
+    return true;
+}
+
+bool CImageBytes::Fill(std::int64_t offset)
+{
+    const auto len = static_cast<std::size_t>(std::min<std::int64_t>(kWindow, m_size - offset));
+    m_window.resize(kWindow);
+    m_windowStart = offset;
+    m_windowLen = 0;
+    if (!ReadExact(offset, m_window.data(), len))
+        return false;
+    m_windowLen = len;
+    return true;
+}
+
+const std::uint8_t* CImageBytes::Peek(std::int64_t offset, std::size_t count)
+{
+    if (m_failed || offset < 0 || count > kMaxPeek || offset + static_cast<std::int64_t>(count) > m_size)
+        return nullptr;
+    const std::int64_t at = offset - m_windowStart;
+    if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
+        return m_window.data() + at;
+    return Fill(offset) ? m_window.data() : nullptr;
+}
+
+const std::uint8_t* CImageBytes::PeekAside(std::int64_t offset, std::size_t count)
+{
+    if (m_failed || offset < 0 || count > kMaxPeek || offset + static_cast<std::int64_t>(count) > m_size)
+        return nullptr;
+    const std::int64_t at = offset - m_windowStart;
+    if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
+        return m_window.data() + at;
+    return ReadExact(offset, m_far, count) ? m_far : nullptr;
+}
+
+bool CImageBytes::Read(std::int64_t offset, std::uint8_t* out, std::size_t count)
+{
+    if (m_failed || offset < 0 || offset + static_cast<std::int64_t>(count) > m_size)
+        return false;
+    const std::int64_t at = offset - m_windowStart;
+    if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen)) {
+        std::memcpy(out, m_window.data() + at, count);
+        return true;
+    }
+    return ReadExact(offset, out, count);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// An image's bytes at any offset, for the salvage: it walks forward through
+// the headers, and where the chain breaks it tries every offset after it,
+// each time looking a few headers ahead. Reads go through a window of the
+// file held in memory; a look far ahead reads only the few bytes it needs, so
+// that trying an offset never moves the window.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ErrorCodes.h"
+#include "platform/File.h"
+
+class CImageBytes {
+public:
+    static constexpr std::size_t kWindow = std::size_t{4} << 20;
+    // The most bytes Peek gives.
+    static constexpr std::size_t kMaxPeek = 16;
+
+    // file must stay open while this reads it; size is its size.
+    CImageBytes(platform::File& file, std::int64_t size);
+
+    [[nodiscard]] std::int64_t Size() const { return m_size; }
+
+    // The count (at most kMaxPeek) bytes at offset, valid until the next
+    // call; nullptr where they are not all in the file or a read failed
+    // (Failed() says which). Peek moves the window to offset where they are
+    // not in it: the walk is there now. PeekAside leaves the window where it
+    // is: a look ahead from where the walk is.
+    [[nodiscard]] const std::uint8_t* Peek(std::int64_t offset, std::size_t count);
+    [[nodiscard]] const std::uint8_t* PeekAside(std::int64_t offset, std::size_t count);
+    // Copies count bytes at offset into out; false where they are not all in
+    // the file or a read failed.
+    [[nodiscard]] bool Read(std::int64_t offset, std::uint8_t* out, std::size_t count);
+
+    // A read failed: the image cannot be salvaged further. Error() is why.
+    [[nodiscard]] bool Failed() const { return m_failed; }
+    [[nodiscard]] platform::ErrorCode Error() const { return m_error; }
+
+private:
+    // Makes the window start at offset; false on a read error.
+    bool Fill(std::int64_t offset);
+    bool ReadExact(std::int64_t offset, std::uint8_t* out, std::size_t count);
+
+    platform::File& m_file;
+    std::int64_t m_size;
+    std::vector<std::uint8_t> m_window;
+    std::int64_t m_windowStart = 0;
+    std::size_t m_windowLen = 0;
+    std::uint8_t m_far[kMaxPeek] = {};
+    bool m_failed = false;
+    platform::ErrorCode m_error = platform::kErrorSuccess;
+};
