@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/builder/PlanWriter.h"
 
 namespace {
@@ -41,6 +43,22 @@ CBenchImage MakeSmallBlockImage(const std::string& path, std::uint64_t bytes)
     out.WriteTapeMark();
     out.Finish();
     return {path, out.BytesWritten(), blocks + 1};
+}
+
+CBenchImage MakeBlockImage(const std::string& path, std::size_t blockSize, std::uint64_t bytes)
+{
+    tapebuild::TapeWriter out(path, tapebuild::Format::Aws);
+    std::vector<std::uint8_t> block(blockSize);
+    const std::uint64_t blocks = bytes / (6 + blockSize);
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+        for (std::size_t i = 0; i < block.size(); i += 64)
+            block[i] = static_cast<std::uint8_t>(0x40 + ((b + i) % 64));
+        out.WriteBlock(block);
+    }
+    out.WriteTapeMark();
+    out.WriteTapeMark();
+    out.Finish();
+    return {path, out.BytesWritten(), blocks + 2};
 }
 
 CBenchImage MakeLargeBlockImage(const std::string& path, std::uint64_t bytes)

@@ -1,6 +1,7 @@
 #pragma once
 // The big images the benchmarks measure, written with the tape image builder.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,10 @@ struct CBenchImage {
 // A sparse AWSTAPE image of 65,535-byte blocks of about `bytes` bytes, ending
 // in a tapemark: the data are holes, so it costs almost no disk.
 [[nodiscard]] CBenchImage MakeLargeBlockImage(const std::string& path, std::uint64_t bytes);
+
+// An AWSTAPE image of blocks of `blockSize` bytes (at most 65,535) of about
+// `bytes` bytes with real data on disk, ending in two tapemarks.
+[[nodiscard]] CBenchImage MakeBlockImage(const std::string& path, std::size_t blockSize, std::uint64_t bytes);
 
 // A HET image of `blocks` zlib-compressed 800-byte text blocks and a tapemark.
 [[nodiscard]] CBenchImage MakeHetImage(const std::string& path, std::uint64_t blocks);

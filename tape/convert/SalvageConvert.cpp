@@ -2,11 +2,14 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/ErrorCodes.h"
 #include "tape/convert/ConvertOutput.h"
 #include "tape/convert/OrderedCompressor.h"
+#include "tape/convert/PlainRun.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tape/doc/Progress.h"
 #include "tape/format/AWSHeaderRules.h"
@@ -51,42 +54,71 @@ CStoredAs StoredAs(std::uint8_t flags1, std::uint8_t flags2)
 
 class CSalvageWriter final : public CSalvageListener {
 public:
-    CSalvageWriter(tapewrite::TapeWriter& writer, const CTapeFormat& format, const CConvertOptions& options,
-                   const CSalvageOptions& salvage, std::int64_t imageSize, CProgressJob* progress,
+    CSalvageWriter(tapewrite::TapeWriter& writer, CImageBytes& bytes, int imageFd, const CTapeFormat& format,
+                   const CConvertOptions& options, const CSalvageOptions& salvage, CProgressJob* progress,
                    const SalvageNote& note, CConvertResult& result, CSalvageTotals& totals)
-        : m_writer(writer), m_format(format), m_target(*options.target), m_compression(ChosenCompression(options)),
-          m_options(options), m_salvage(salvage), m_imageSize(imageSize), m_progress(progress), m_note(note),
-          m_result(result), m_totals(totals)
+        : m_writer(writer), m_bytes(bytes), m_format(format), m_target(*options.target),
+          m_compression(ChosenCompression(options)), m_options(options), m_salvage(salvage), m_progress(progress),
+          m_note(note), m_result(result), m_totals(totals)
     {
         if (m_compression.compression != tapewrite::Compression::None)
             StartPool();
+        else if (format.headerClass == EHeaderClass::Aws &&
+                 tapewrite::HeaderClass(m_compression.format) == EHeaderClass::Aws)
+            m_run.emplace(writer, imageFd,
+                          options.target->chunked ? options.maxChunk : tapewrite::kMaxChunkData);
         if (m_progress)
             m_progress->SetBounds(0, kProgressSteps);
     }
 
     bool Block(const CSalvageBlock& block) override
     {
-        if (m_format.compressedBlocks && AwsIsCompressed(block.flags1, block.flags2)) {
-            const CStoredAs stored = StoredAs(block.flags1, block.flags2);
+        const CChainObject& first = block.chunks.front();
+        if (m_run && !m_pool && block.chunks.size() == 1 && first.prevLen) {
+            std::uint8_t header[6];
+            AwsPutHeader(header, static_cast<std::uint16_t>(first.dataLen), static_cast<std::uint16_t>(*first.prevLen),
+                         first.flags1, first.flags2);
+            if (m_run->Take(header, first.offset)) {
+                ++m_result.blocks;
+                ++m_place.block;
+                return true;
+            }
+        }
+        if (m_run)
+            m_run->Flush();
+        if (!ReadSalvageBlock(m_bytes, block, m_stored))
+            return false;
+        const std::int64_t offset = block.Offset();
+        if (m_format.compressedBlocks && AwsIsCompressed(first.flags1, first.flags2)) {
+            const CStoredAs stored = StoredAs(first.flags1, first.flags2);
             if (!m_pool)
                 StartPool();
-            m_pool->PutStoredBlock(block.stored.data(), block.stored.size(), stored.method, stored.compression,
-                                   block.offset);
+            m_pool->PutStoredBlock(m_stored.data(), m_stored.size(), stored.method, stored.compression, offset);
         } else if (m_pool) {
-            m_pool->PutBlock(block.stored.data(), block.stored.size(), block.offset);
+            m_pool->PutBlock(m_stored.data(), m_stored.size(), offset);
         } else {
             COrderedCompressor::CItem item;
-            item.stored = block.stored;
-            item.tag = block.offset;
+            item.stored = m_stored;
+            item.tag = offset;
             Deliver(item);
         }
         return true;
     }
 
-    bool TapeMark(std::int64_t offset) override
+    bool TapeMark(const CChainObject& mark) override
     {
+        if (m_run && !m_pool && mark.prevLen) {
+            std::uint8_t header[6];
+            AwsPutHeader(header, 0, static_cast<std::uint16_t>(*mark.prevLen), FLAGS1_TAPEMARK, 0);
+            if (m_run->Take(header, mark.offset)) {
+                CountTapeMark();
+                return true;
+            }
+        }
+        if (m_run)
+            m_run->Flush();
         if (m_pool) {
-            m_pool->PutTapeMark(offset);
+            m_pool->PutTapeMark(mark.offset);
         } else {
             COrderedCompressor::CItem item;
             item.tapeMark = true;
@@ -112,7 +144,7 @@ public:
     {
         if (m_progress == nullptr)
             return true;
-        m_progress->SetPosition(m_imageSize > 0 ? static_cast<int>(offset * kProgressSteps / m_imageSize) : 0);
+        m_progress->SetPosition(m_bytes.Size() > 0 ? static_cast<int>(offset * kProgressSteps / m_bytes.Size()) : 0);
         if (m_progress->PollCancel() == 0)
             return true;
         m_result.cancelled = true;
@@ -122,6 +154,8 @@ public:
 
     void Finish()
     {
+        if (m_run)
+            m_run->Flush();
         if (m_pool)
             m_pool->Finish();
         if (m_progress)
@@ -152,9 +186,7 @@ private:
     {
         if (item.tapeMark) {
             m_writer.WriteTapeMark();
-            ++m_result.tapeMarks;
-            ++m_place.file;
-            m_place.block = 0;
+            CountTapeMark();
             return;
         }
         if (item.note) {
@@ -188,6 +220,13 @@ private:
         m_place.block = place.block;
     }
 
+    void CountTapeMark()
+    {
+        ++m_result.tapeMarks;
+        ++m_place.file;
+        m_place.block = 0;
+    }
+
     void Report(const CSalvageGap& gap)
     {
         ++m_totals.gaps;
@@ -210,12 +249,12 @@ private:
     }
 
     tapewrite::TapeWriter& m_writer;
+    CImageBytes& m_bytes;
     const CTapeFormat& m_format;
     const CConvertTarget& m_target;
     const CConvertCompression& m_compression;
     const CConvertOptions& m_options;
     const CSalvageOptions& m_salvage;
-    const std::int64_t m_imageSize;
     CProgressJob* m_progress;
     const SalvageNote& m_note;
     CConvertResult& m_result;
@@ -223,6 +262,9 @@ private:
     // Made at once where blocks are compressed, else with the first block
     // that comes compressed; from then on everything goes through it.
     std::unique_ptr<COrderedCompressor> m_pool;
+    // Where blocks come out as they are: taken as runs for the kernel to copy.
+    std::optional<CPlainRun> m_run;
+    std::vector<std::uint8_t> m_stored;  // the block being handed on
     std::deque<CSalvageGap> m_gaps;  // put as notes, not yet handed back
     CConvertPlace m_place;           // of the last block written
 };
@@ -252,8 +294,8 @@ CConvertResult SalvageToFile(platform::File& image, const CTapeFormat& format, c
         }
         const std::size_t maxChunk = options.target->chunked ? options.maxChunk : tapewrite::kMaxChunkData;
         tapewrite::TapeWriter writer(temporary, compression.format, maxChunk);
-        CSalvageWriter out(writer, format, options, salvage, size, progress, note, result, totals);
         CImageBytes bytes(image, size);
+        CSalvageWriter out(writer, bytes, image.Descriptor(), format, options, salvage, progress, note, result, totals);
         std::int64_t where = 0;
         switch (SalvageWalk(bytes, format.headerClass, salvage.maxBlock, out, &where)) {
         case ESalvageEnd::Done: break;

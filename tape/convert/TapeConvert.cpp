@@ -7,6 +7,7 @@
 #include "platform/ErrorCodes.h"
 #include "tape/convert/ConvertOutput.h"
 #include "tape/convert/OrderedCompressor.h"
+#include "tape/convert/PlainRun.h"
 #include "tape/doc/OrdavisDoc.h"
 #include "tape/doc/ParallelInflate.h"
 #include "tape/doc/Progress.h"
@@ -225,11 +226,30 @@ bool CConverter::Write(const std::string& path)
     // their bytes in tape order.
     const std::unique_ptr<CParallelInflate> ahead =
         CParallelInflate::Start(m_doc, CParallelInflate::EKeep::Bytes, 0, count);
+    // Plain blocks of an AWSTAPE image that come out as they are go by
+    // kernel copy.
+    std::optional<CPlainRun> run;
+    if (!compressing && m_doc.GetTapeFormat().headerClass == EHeaderClass::Aws &&
+        tapewrite::HeaderClass(m_compression.format) == EHeaderClass::Aws)
+        run.emplace(writer, m_doc.GetImageFile().Descriptor(), maxChunk);
     if (m_progress)
         m_progress->SetBounds(0, count);
     CConvertPlace place;
     for (std::int32_t chunk = 0; chunk < count; ++chunk) {
-        const int kind = Step(*m_doc.GetChunk(chunk), place);
+        const CChunkInfo& info = *m_doc.GetChunk(chunk);
+        const int kind = Step(info, place);
+        if (run && (kind == ckTapeMark || kind == ckWholeBlock) && run->Take(info.m_pHdr->HdrBytes(), info.m_nOffset)) {
+            if (kind == ckTapeMark) {
+                ++m_result.tapeMarks;
+                continue;
+            }
+            ++m_result.blocks;
+            if (!Poll(chunk, info.m_pHdr->CurLen()))
+                return false;
+            continue;
+        }
+        if (run)
+            run->Flush();
         if (kind == ckTapeMark) {
             if (compressor)
                 compressor->PutTapeMark(chunk);
@@ -256,6 +276,8 @@ bool CConverter::Write(const std::string& path)
         if (!Poll(chunk, dataLen))
             return false;
     }
+    if (run)
+        run->Flush();
     if (compressor)
         compressor->Finish();
     writer.Finish();

@@ -22,9 +22,9 @@ bool CImageBytes::ReadExact(std::int64_t offset, std::uint8_t* out, std::size_t 
     return true;
 }
 
-bool CImageBytes::Fill(std::int64_t offset)
+bool CImageBytes::Fill(std::int64_t offset, std::size_t size)
 {
-    const auto len = static_cast<std::size_t>(std::min<std::int64_t>(kWindow, m_size - offset));
+    const auto len = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(size), m_size - offset));
     m_window.resize(kWindow);
     m_windowStart = offset;
     m_windowLen = 0;
@@ -41,7 +41,8 @@ const std::uint8_t* CImageBytes::Peek(std::int64_t offset, std::size_t count)
     const std::int64_t at = offset - m_windowStart;
     if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
         return m_window.data() + at;
-    return Fill(offset) ? m_window.data() : nullptr;
+    const bool jump = offset > m_windowStart + static_cast<std::int64_t>(m_windowLen) + kJump;
+    return Fill(offset, jump ? kSmallWindow : kWindow) ? m_window.data() : nullptr;
 }
 
 const std::uint8_t* CImageBytes::PeekAside(std::int64_t offset, std::size_t count)

@@ -15,6 +15,11 @@
 class CImageBytes {
 public:
     static constexpr std::size_t kWindow = std::size_t{4} << 20;
+    // A walk that jumps further than kJump past the window (over the data of
+    // a large chunk) reads only kSmallWindow bytes there: the data it jumped
+    // over may never be wanted.
+    static constexpr std::int64_t kJump = 16 << 10;
+    static constexpr std::size_t kSmallWindow = 4 << 10;
     // The most bytes Peek gives.
     static constexpr std::size_t kMaxPeek = 16;
 
@@ -39,8 +44,9 @@ public:
     [[nodiscard]] platform::ErrorCode Error() const { return m_error; }
 
 private:
-    // Makes the window start at offset; false on a read error.
-    bool Fill(std::int64_t offset);
+    // Makes the window start at offset, size bytes long at most; false on a
+    // read error.
+    bool Fill(std::int64_t offset, std::size_t size);
     bool ReadExact(std::int64_t offset, std::uint8_t* out, std::size_t count);
 
     platform::File& m_file;

@@ -111,7 +111,6 @@ private:
     // The chunks of a block whose start a gap took are passed over.
     bool m_inOrphan = false;
     std::optional<CSalvageGap> m_gap;
-    std::vector<std::uint8_t> m_block;
 };
 
 ESalvageEnd CWalk::HandOn()
@@ -119,25 +118,15 @@ ESalvageEnd CWalk::HandOn()
     // Tapemarks first (SIMH may hold several), then a block's chunks.
     std::size_t next = 0;
     for (; next < m_unproven.size() && m_unproven[next].piece == EPiece::TapeMark; ++next) {
-        if (!m_listener.TapeMark(m_unproven[next].offset))
+        if (!m_listener.TapeMark(m_unproven[next]))
             return ESalvageEnd::Stopped;
     }
     if (next < m_unproven.size()) {
-        m_block.resize(m_unprovenBytes);
-        std::size_t at = 0;
-        for (std::size_t i = next; i < m_unproven.size(); ++i) {
-            const CChainObject& chunk = m_unproven[i];
-            if (!m_bytes.Read(chunk.dataOffset, m_block.data() + at, chunk.dataLen))
-                return ESalvageEnd::ReadError;
-            at += chunk.dataLen;
-        }
         CSalvageBlock block;
-        block.offset = m_unproven[next].offset;
-        block.stored = m_block;
-        block.flags1 = m_unproven[next].flags1;
-        block.flags2 = m_unproven[next].flags2;
+        block.chunks = std::span<const CChainObject>(m_unproven).subspan(next);
+        block.storedSize = m_unprovenBytes;
         if (!m_listener.Block(block))
-            return ESalvageEnd::Stopped;
+            return Fail(ESalvageEnd::Stopped);
     }
     m_unproven.clear();
     m_unprovenBytes = 0;
@@ -320,6 +309,18 @@ ESalvageEnd CWalk::Run()
 }
 
 }  // namespace
+
+bool ReadSalvageBlock(CImageBytes& bytes, const CSalvageBlock& block, std::vector<std::uint8_t>& out)
+{
+    out.resize(block.storedSize);
+    std::size_t at = 0;
+    for (const CChainObject& chunk : block.chunks) {
+        if (!bytes.Read(chunk.dataOffset, out.data() + at, chunk.dataLen))
+            return false;
+        at += chunk.dataLen;
+    }
+    return true;
+}
 
 std::int64_t FindChainRun(CImageBytes& bytes, EHeaderClass headerClass, std::int64_t from,
                           CSalvageListener* listener)

@@ -23,18 +23,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "tape/format/TapeFormats.h"
+#include "tape/salvage/ChainObject.h"
 
 class CImageBytes;
 
-// A block proven whole: the stored bytes of all its chunks, joined.
+// A block proven whole: its chunks, in order. Its stored bytes are read
+// only when asked for (ReadSalvageBlock): a copier may take the chunks as
+// they lie in the image.
 struct CSalvageBlock {
-    std::int64_t offset = 0;  // of its first header
-    std::span<const std::uint8_t> stored;
-    std::uint8_t flags1 = 0;  // its first chunk's flag bytes: how it is compressed
-    std::uint8_t flags2 = 0;
+    std::span<const CChainObject> chunks;
+    std::uint64_t storedSize = 0;  // of all its chunks' data
+    [[nodiscard]] std::int64_t Offset() const { return chunks.front().offset; }
 };
+
+// Reads the stored bytes of the block's chunks, joined, into out; false on a
+// read error (bytes.Error()).
+[[nodiscard]] bool ReadSalvageBlock(CImageBytes& bytes, const CSalvageBlock& block, std::vector<std::uint8_t>& out);
 
 // Bytes the walk skipped, and what it saw lost with them.
 struct CSalvageGap {
@@ -53,7 +60,7 @@ public:
     virtual ~CSalvageListener() = default;
     // Each gives false to stop the walk (a failure of its own, or Cancel).
     virtual bool Block(const CSalvageBlock& block) = 0;
-    virtual bool TapeMark(std::int64_t offset) = 0;
+    virtual bool TapeMark(const CChainObject& mark) = 0;
     virtual bool Gap(const CSalvageGap& gap) = 0;
     // Where the walk is, now and then.
     virtual bool At(std::int64_t offset) = 0;

@@ -47,6 +47,15 @@ public:
     void PutMarker(ChunkSink& sink, std::uint32_t word);
 
     [[nodiscard]] std::uint64_t ChunkCount() const { return m_chunks; }
+    // The previous-length field the next header gets.
+    [[nodiscard]] std::uint16_t NextPrevLen() const { return m_prevLen; }
+    // Chunks put by the caller as they are (TapeWriter::CopyChunks): count
+    // them, the last one's data length being lastLen.
+    void CountCopied(std::uint64_t chunks, std::uint16_t lastLen)
+    {
+        m_chunks += chunks;
+        m_prevLen = lastLen;
+    }
 
 private:
     void PutHeader(ChunkSink& sink, std::uint16_t curLen, std::uint8_t flags1, std::uint8_t flags2,

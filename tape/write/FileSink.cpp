@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -73,6 +74,37 @@ void FileSink::PutZeros(std::uint64_t size)
     m_position += size;
     if (::lseek(m_fd, static_cast<off_t>(m_position), SEEK_SET) < 0)
         Fail("cannot seek in", m_path);
+}
+
+void FileSink::PutFrom(int fd, std::int64_t offset, std::uint64_t length)
+{
+    Flush();
+    auto from = static_cast<off_t>(offset);
+    std::uint64_t left = length;
+    while (left > 0) {
+        const ssize_t n = ::copy_file_range(fd, &from, m_fd, nullptr, left, 0);
+        if (n > 0) {
+            left -= static_cast<std::uint64_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
+            break;  // the kernel cannot copy between these two: read and write
+        Fail("cannot write", m_path);
+    }
+    while (left > 0) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, m_buffer.size()));
+        const ssize_t n = ::pread(fd, m_buffer.data(), piece, from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw std::runtime_error("cannot read the image to copy it into " + m_path);
+        WriteAll(m_buffer.data(), static_cast<std::size_t>(n));
+        from += n;
+        left -= static_cast<std::uint64_t>(n);
+    }
+    m_position += length;
 }
 
 void FileSink::Close()

@@ -20,6 +20,9 @@ public:
 
     void Put(const std::uint8_t* data, std::size_t size) override;
     void PutZeros(std::uint64_t size) override;
+    // Appends length bytes of the file open as fd from offset, copied by the
+    // kernel where it can (copy_file_range), else read and written.
+    void PutFrom(int fd, std::int64_t offset, std::uint64_t length);
     [[nodiscard]] std::uint64_t Position() const override { return m_position; }
 
     // Flushes and sets the file size to Position(); throws std::runtime_error.

@@ -73,6 +73,16 @@ void TapeWriter::WriteTapeMark() { m_encoder->PutTapeMark(*m_sink, nullptr, 0); 
 
 void TapeWriter::WriteMarker(std::uint32_t word) { m_encoder->PutMarker(*m_sink, word); }
 
+std::uint16_t TapeWriter::NextPrevLen() const { return m_encoder->NextPrevLen(); }
+
+void TapeWriter::CopyChunks(int fd, std::int64_t offset, std::uint64_t length, std::uint64_t chunks,
+                            std::uint64_t blocks, std::uint16_t lastLen)
+{
+    m_sink->PutFrom(fd, offset, length);
+    m_encoder->CountCopied(chunks, lastLen);
+    m_blocks += blocks;
+}
+
 void TapeWriter::Finish()
 {
     if (m_sink->IsOpen())

@@ -63,6 +63,17 @@ public:
     // for any other format or word.
     void WriteMarker(std::uint32_t word);
 
+    // The previous-length field the next chunk header gets.
+    [[nodiscard]] std::uint16_t NextPrevLen() const;
+    // Appends length bytes of the file open as fd from offset: whole chunks
+    // exactly as this writer would write them (the caller checked their
+    // headers against NextPrevLen and the format), `chunks` of them holding
+    // `blocks` blocks, the last chunk's data length lastLen. The kernel
+    // copies them where it can: a copy of an image's runs of plain blocks
+    // costs what cp costs.
+    void CopyChunks(int fd, std::int64_t offset, std::uint64_t length, std::uint64_t chunks, std::uint64_t blocks,
+                    std::uint16_t lastLen);
+
     // Flushes, fixes the file's size (a hole at the end still counts) and
     // closes. Called by the destructor when forgotten; throws there never.
     void Finish();
