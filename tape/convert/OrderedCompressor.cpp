@@ -18,8 +18,10 @@ struct COrderedCompressor::Batch {
         int method = -1;
         tapewrite::Compression storedAs = tapewrite::Compression::None;
         bool undecodable = false;
-        // Where its contents are once inflated: in inflated, not data.
+        // Where its contents are once inflated: in inflated, not data; or
+        // inflated late, as it is handed back.
         bool inflated = false;
+        bool late = false;
         std::size_t blockOffset = 0;
         std::size_t blockSize = 0;
         // What compressing gave: where the stored bytes are in out (or, for
@@ -32,13 +34,11 @@ struct COrderedCompressor::Batch {
     std::vector<std::uint8_t> inflated;
     std::vector<std::uint8_t> out;
     std::vector<Entry> entries;
-    std::size_t storedBlocks = 0;  // entries put compressed
     bool done = false;
     std::exception_ptr failure;
 
     void Clear()
     {
-        storedBlocks = 0;
         data.clear();
         inflated.clear();
         out.clear();
@@ -107,10 +107,7 @@ void COrderedCompressor::PutEntry(const std::uint8_t* data, std::size_t size, st
     entry.storedAs = storedAs;
     batch.data.insert(batch.data.end(), data, data + size);
     batch.entries.push_back(entry);
-    if (method >= 0)
-        ++batch.storedBlocks;
-    if (batch.entries.size() >= kBatchItems || batch.data.size() >= kBatchBytes ||
-        batch.storedBlocks >= kBatchStoredBlocks)
+    if (batch.entries.size() >= kBatchItems || batch.data.size() >= kBatchBytes)
         Submit();
 }
 
@@ -197,7 +194,9 @@ bool COrderedCompressor::DeliverOldest(bool wait)
         item.tapeMark = entry.tapeMark;
         item.note = entry.note;
         item.tag = entry.tag;
-        if (entry.undecodable) {
+        if (entry.late) {
+            ProcessLate(batch->data.data() + entry.dataOffset, entry.size, entry.method, entry.storedAs, item);
+        } else if (entry.undecodable) {
             item.undecodable = true;
             item.stored = std::span<const std::uint8_t>(batch->data.data() + entry.dataOffset, entry.size);
             item.compression = entry.storedAs;
@@ -217,16 +216,18 @@ bool COrderedCompressor::DeliverOldest(bool wait)
 
 void COrderedCompressor::Inflate(Batch& batch)
 {
-    // Each thread keeps its own decompressor and buffer.
-    thread_local std::unique_ptr<CDecompressor> decompressor;
+    // Each thread keeps its own buffer, and takes a decompressor of the
+    // compressor's own for the batch (none outlives the compressor: the
+    // decompression libraries may be changed between runs).
     thread_local std::vector<std::uint8_t> buffer;
+    std::unique_ptr<CDecompressor> decompressor;
     for (Batch::Entry& entry : batch.entries) {
         entry.blockOffset = entry.dataOffset;
         entry.blockSize = entry.size;
         if (entry.tapeMark || entry.note || entry.method < 0)
             continue;
         if (!decompressor)
-            decompressor = std::make_unique<CDecompressor>();
+            decompressor = TakeDecompressor();
         buffer.resize(m_maxInflated);
         auto produced = static_cast<std::uint32_t>(m_maxInflated);
         if (entry.method == 0 || entry.size > UINT32_MAX ||
@@ -235,21 +236,25 @@ void COrderedCompressor::Inflate(Batch& batch)
             entry.undecodable = true;
             continue;
         }
+        if (!batch.inflated.empty() && batch.inflated.size() + produced > kBatchInflatedBytes) {
+            entry.late = true;
+            continue;
+        }
         entry.inflated = true;
         entry.blockOffset = batch.inflated.size();
         entry.blockSize = produced;
         batch.inflated.insert(batch.inflated.end(), buffer.data(), buffer.data() + produced);
     }
+    if (decompressor)
+        GiveBackDecompressor(std::move(decompressor));
 }
 
 void COrderedCompressor::Compress(Batch& batch)
 {
     Inflate(batch);
-    // Each thread keeps its own work areas (BlockCompressor.h).
-    thread_local tapewrite::BlockCompressor compressor;
     const Batch::Entry* last = nullptr;
     for (Batch::Entry& entry : batch.entries) {
-        if (entry.tapeMark || entry.note || entry.undecodable)
+        if (entry.tapeMark || entry.note || entry.undecodable || entry.late)
             continue;
         const std::vector<std::uint8_t>& contents = entry.inflated ? batch.inflated : batch.data;
         const std::uint8_t* data = contents.data() + entry.blockOffset;
@@ -270,11 +275,8 @@ void COrderedCompressor::Compress(Batch& batch)
             last = &entry;
             continue;
         }
-        const std::span<const std::uint8_t> block(data, size);
-        const std::vector<std::uint8_t> stored = m_compression == tapewrite::Compression::HetBzip2
-                                                     ? compressor.Bzip2(block, m_level)
-                                                     : compressor.Zlib(block, m_level);
-        if (size > 0 && stored.size() >= size) {
+        thread_local std::vector<std::uint8_t> stored;
+        if (!CompressOne({data, size}, stored)) {
             entry.plain = true;
             entry.storedOffset = entry.blockOffset;
             entry.storedSize = size;
@@ -285,6 +287,59 @@ void COrderedCompressor::Compress(Batch& batch)
         }
         last = &entry;
     }
+}
+
+bool COrderedCompressor::CompressOne(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& out)
+{
+    // Each thread keeps its own work areas (BlockCompressor.h).
+    thread_local tapewrite::BlockCompressor compressor;
+    out = m_compression == tapewrite::Compression::HetBzip2 ? compressor.Bzip2(block, m_level)
+                                                            : compressor.Zlib(block, m_level);
+    return block.empty() || out.size() < block.size();
+}
+
+void COrderedCompressor::ProcessLate(const std::uint8_t* stored, std::size_t size, int method,
+                                     tapewrite::Compression storedAs, CItem& item)
+{
+    std::unique_ptr<CDecompressor> decompressor = TakeDecompressor();
+    m_lateBlock.resize(m_maxInflated);
+    auto produced = static_cast<std::uint32_t>(m_maxInflated);
+    const bool inflated = method > 0 &&
+                          decompressor->Decompress(m_lateBlock.data(), &produced, stored, static_cast<std::uint32_t>(size), method);
+    GiveBackDecompressor(std::move(decompressor));
+    if (!inflated) {
+        item.undecodable = true;
+        item.stored = {stored, size};
+        item.compression = storedAs;
+        return;
+    }
+    const std::span<const std::uint8_t> block(m_lateBlock.data(), produced);
+    if (m_compression != tapewrite::Compression::None && CompressOne(block, m_lateStored)) {
+        item.stored = m_lateStored;
+        item.compression = m_compression;
+        return;
+    }
+    item.stored = block;
+    item.compression = tapewrite::Compression::None;
+}
+
+std::unique_ptr<CDecompressor> COrderedCompressor::TakeDecompressor()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_decompressors.empty()) {
+            std::unique_ptr<CDecompressor> decompressor = std::move(m_decompressors.back());
+            m_decompressors.pop_back();
+            return decompressor;
+        }
+    }
+    return std::make_unique<CDecompressor>();
+}
+
+void COrderedCompressor::GiveBackDecompressor(std::unique_ptr<CDecompressor> decompressor)
+{
+    const std::lock_guard lock(m_mutex);
+    m_decompressors.push_back(std::move(decompressor));
 }
 
 void COrderedCompressor::WorkerLoop()

@@ -13,8 +13,11 @@
 // a compressed stream can hold it.
 //
 // Memory stays bounded: at most two batches per thread are held, each of at
-// most kBatchBytes of data (or one block) and kBatchItems items, of which at
-// most kBatchStoredBlocks come compressed (each may inflate to maxInflated).
+// most kBatchBytes of data (or one block) and kBatchItems items. What a
+// batch's compressed blocks inflate to is held up to kBatchInflatedBytes;
+// a block past that is inflated again, alone, when it is handed back (a tape
+// of large blocks that compress a thousandfold would otherwise need hundreds
+// of megabytes).
 
 #include <condition_variable>
 #include <cstddef>
@@ -30,11 +33,13 @@
 
 #include "tape/write/TapeFormat.h"
 
+class CDecompressor;
+
 class COrderedCompressor {
 public:
     static constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
     static constexpr std::size_t kBatchItems = 256;
-    static constexpr std::size_t kBatchStoredBlocks = 32;
+    static constexpr std::size_t kBatchInflatedBytes = std::size_t{16} << 20;
 
     // One block, tapemark or note as handed back.
     struct CItem {
@@ -83,6 +88,15 @@ private:
     bool DeliverOldest(bool wait);
     void Inflate(Batch& batch);
     void Compress(Batch& batch);
+    // Compresses one block's contents as the batch's workers do: the stored
+    // bytes into out, or false where it is to be stored plain.
+    [[nodiscard]] bool CompressOne(std::span<const std::uint8_t> block, std::vector<std::uint8_t>& out);
+    // A block the workers left for later (past kBatchInflatedBytes), made
+    // ready on the caller's thread as it is handed back.
+    [[nodiscard]] std::unique_ptr<CDecompressor> TakeDecompressor();
+    void GiveBackDecompressor(std::unique_ptr<CDecompressor> decompressor);
+    void ProcessLate(const std::uint8_t* stored, std::size_t size, int method, tapewrite::Compression storedAs,
+                     CItem& item);
     void WorkerLoop();
     std::unique_ptr<Batch> NewBatch();
 
@@ -105,4 +119,8 @@ private:
     std::vector<std::unique_ptr<Batch>> m_spare;
     bool m_bStop = false;
     std::vector<std::thread> m_threads;
+    // Decompressors not in use; each thread takes one for a batch.
+    std::vector<std::unique_ptr<CDecompressor>> m_decompressors;
+    std::vector<std::uint8_t> m_lateBlock;   // ProcessLate's work areas
+    std::vector<std::uint8_t> m_lateStored;
 };

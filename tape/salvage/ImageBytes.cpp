@@ -41,7 +41,20 @@ const std::uint8_t* CImageBytes::Peek(std::int64_t offset, std::size_t count)
     const std::int64_t at = offset - m_windowStart;
     if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
         return m_window.data() + at;
+    if (const std::uint8_t* ahead = Ahead(offset, count))
+        return ahead;
     const bool jump = offset > m_windowStart + static_cast<std::int64_t>(m_windowLen) + kJump;
+    if (jump) {
+        const std::int64_t stride = m_lastJump >= 0 ? offset - m_lastJump : 0;
+        const bool steady = stride > 0 && stride == m_stride;
+        m_stride = stride;
+        m_lastJump = offset;
+        if (steady) {
+            ReadAhead(offset, stride);
+            if (const std::uint8_t* ahead = Ahead(offset, count))
+                return ahead;
+        }
+    }
     return Fill(offset, jump ? kSmallWindow : kWindow) ? m_window.data() : nullptr;
 }
 
@@ -52,7 +65,34 @@ const std::uint8_t* CImageBytes::PeekAside(std::int64_t offset, std::size_t coun
     const std::int64_t at = offset - m_windowStart;
     if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
         return m_window.data() + at;
+    if (const std::uint8_t* ahead = Ahead(offset, count))
+        return ahead;
     return ReadExact(offset, m_far, count) ? m_far : nullptr;
+}
+
+const std::uint8_t* CImageBytes::Ahead(std::int64_t offset, std::size_t count) const
+{
+    for (std::size_t i = 0; i < m_aheadCount; ++i)
+        if (m_aheadOffset[i] == offset && m_aheadGot[i] >= static_cast<int>(count))
+            return m_aheadBytes.data() + i * kMaxPeek;
+    return nullptr;
+}
+
+void CImageBytes::ReadAhead(std::int64_t offset, std::int64_t stride)
+{
+    if (!m_readerTried) {
+        m_readerTried = true;
+        m_reader = platform::OpenRingReader(kAhead);
+    }
+    m_aheadCount = 0;
+    if (!m_reader)
+        return;
+    std::size_t count = 0;
+    for (; count < kAhead && offset + static_cast<std::int64_t>(count) * stride < m_size; ++count)
+        m_aheadOffset[count] = offset + static_cast<std::int64_t>(count) * stride;
+    if (count > 0 && m_reader->ReadPieces(m_file.Descriptor(), m_aheadOffset.data(), count, kMaxPeek,
+                                          m_aheadBytes.data(), m_aheadGot.data()))
+        m_aheadCount = count;
 }
 
 bool CImageBytes::Read(std::int64_t offset, std::uint8_t* out, std::size_t count)

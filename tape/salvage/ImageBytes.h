@@ -5,12 +5,15 @@
 // file held in memory; a look far ahead reads only the few bytes it needs, so
 // that trying an offset never moves the window.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/ErrorCodes.h"
 #include "platform/File.h"
+#include "platform/ScatteredReader.h"
 
 class CImageBytes {
 public:
@@ -20,6 +23,9 @@ public:
     // over may never be wanted.
     static constexpr std::int64_t kJump = 16 << 10;
     static constexpr std::size_t kSmallWindow = 4 << 10;
+    // Where jumps keep one length (a tape of equal blocks), the next kAhead
+    // headers at that stride are read in one system call.
+    static constexpr std::size_t kAhead = 64;
     // The most bytes Peek gives.
     static constexpr std::size_t kMaxPeek = 16;
 
@@ -48,6 +54,10 @@ private:
     // read error.
     bool Fill(std::int64_t offset, std::size_t size);
     bool ReadExact(std::int64_t offset, std::uint8_t* out, std::size_t count);
+    // The bytes at offset among those read ahead, or nullptr.
+    [[nodiscard]] const std::uint8_t* Ahead(std::int64_t offset, std::size_t count) const;
+    // Reads kAhead pieces from offset on at the stride, where a ring serves.
+    void ReadAhead(std::int64_t offset, std::int64_t stride);
 
     platform::File& m_file;
     std::int64_t m_size;
@@ -55,6 +65,14 @@ private:
     std::int64_t m_windowStart = 0;
     std::size_t m_windowLen = 0;
     std::uint8_t m_far[kMaxPeek] = {};
+    std::int64_t m_lastJump = -1;  // where the walk last jumped to
+    std::int64_t m_stride = 0;     // and how far that jump went
+    std::unique_ptr<platform::ScatteredReader> m_reader;
+    bool m_readerTried = false;
+    std::array<std::int64_t, kAhead> m_aheadOffset {};
+    std::array<int, kAhead> m_aheadGot {};
+    std::array<std::uint8_t, kAhead * kMaxPeek> m_aheadBytes {};
+    std::size_t m_aheadCount = 0;
     bool m_failed = false;
     platform::ErrorCode m_error = platform::kErrorSuccess;
 };

@@ -1,6 +1,7 @@
 #include "tape/write/FileSink.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +24,14 @@ constexpr std::size_t kBufferSize = 4u << 20;
 
 FileSink::FileSink(const std::string& path) : m_path(path), m_buffer(kBufferSize)
 {
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Truncated only when there is something to cut: ext4 writes back on
+    // close a file it saw truncated to nothing and written again, which for
+    // the empty temporary file a converter writes costs as much as the copy.
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (m_fd < 0)
+        Fail("cannot create", path);
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0 || (status.st_size > 0 && ::ftruncate(m_fd, 0) != 0))
         Fail("cannot create", path);
 }
 

@@ -8,6 +8,7 @@
 
 #include "tape/convert/OrderedCompressor.h"
 #include "tape/write/BlockCompressor.h"
+#include "utility/Decompress.h"
 
 using tapewrite::Compression;
 
@@ -97,6 +98,66 @@ TEST_P(OrderedCompressorTest, GivesBackEveryItemInOrder)
 INSTANTIATE_TEST_SUITE_P(ThreadsAndKinds, OrderedCompressorTest,
                          ::testing::Combine(::testing::Values(Compression::HetZlib, Compression::HetBzip2),
                                             ::testing::Values(1, 4)));
+
+// Blocks put as stored: each comes back inflated (and compressed again, where
+// asked), in order with the plain ones, notes in their places; one that does
+// not inflate comes back as it was put; blocks that inflate past what one
+// batch holds come back whole too, made ready as they are handed back.
+TEST(OrderedCompressorStoredTest, StoredBlocksComeBackInflatedInOrder)
+{
+    tapewrite::BlockCompressor reference;
+    const std::vector<std::uint8_t> text(800, 0xC1);
+    const std::vector<std::uint8_t> big(2 << 20, 0x40);  // 2 MiB that compress to a few KiB
+    const std::vector<std::uint8_t> textStored = reference.Zlib(text, 6);
+    const std::vector<std::uint8_t> bigStored = reference.Bzip2(big, 9);
+    const std::vector<std::uint8_t> broken(50, 0xFF);
+    for (const Compression target : {Compression::None, Compression::HetZlib}) {
+        for (const int threads : {1, 3}) {
+            std::vector<Delivered> got;
+            std::vector<bool> undecodable;
+            {
+                COrderedCompressor pool(target, 6, threads,
+                                        [&](const COrderedCompressor::CItem& item) {
+                                            got.push_back({item.tapeMark || item.note,
+                                                           {item.stored.begin(), item.stored.end()},
+                                                           item.compression, item.tag});
+                                            undecodable.push_back(item.undecodable);
+                                        },
+                                        big.size());
+                // 20 blocks of 2 MiB in one batch: more than it holds inflated.
+                for (int i = 0; i < 20; ++i)
+                    pool.PutStoredBlock(bigStored.data(), bigStored.size(), kDecompressBzip2, Compression::HetBzip2, i);
+                pool.PutNote(100);
+                pool.PutStoredBlock(textStored.data(), textStored.size(), kDecompressZlib, Compression::HetZlib, 101);
+                pool.PutStoredBlock(broken.data(), broken.size(), kDecompressZlib, Compression::HetZlib, 102);
+                pool.PutBlock(text.data(), text.size(), 103);
+                pool.Finish();
+            }
+            SCOPED_TRACE(std::to_string(threads) + " threads, target " + std::to_string(static_cast<int>(target)));
+            ASSERT_EQ(got.size(), 24u);
+            auto expectBlock = [&](std::size_t i, const std::vector<std::uint8_t>& contents, std::int64_t tag) {
+                EXPECT_EQ(got[i].tag, tag);
+                EXPECT_FALSE(undecodable[i]);
+                if (target == Compression::None) {
+                    EXPECT_EQ(got[i].compression, Compression::None);
+                    EXPECT_EQ(got[i].stored, contents);
+                } else {
+                    EXPECT_EQ(got[i].compression, Compression::HetZlib);
+                    EXPECT_EQ(got[i].stored, reference.Zlib(contents, 6));
+                }
+            };
+            for (std::size_t i = 0; i < 20; ++i)
+                expectBlock(i, big, static_cast<std::int64_t>(i));
+            EXPECT_TRUE(got[20].tapeMark);
+            EXPECT_EQ(got[20].tag, 100);
+            expectBlock(21, text, 101);
+            EXPECT_TRUE(undecodable[22]);
+            EXPECT_EQ(got[22].stored, broken);
+            EXPECT_EQ(got[22].compression, Compression::HetZlib);
+            expectBlock(23, text, 103);
+        }
+    }
+}
 
 TEST(OrderedCompressorFailureTest, AFailedWriteComesOutAndStopsTheThreads)
 {
