@@ -6,6 +6,7 @@
 #include "tape/convert/SalvageConvert.h"
 #include "tape/convert/TapeConvert.h"
 #include "tape/doc/OrdavisDoc.h"
+#include "utility/ErrorText.h"
 
 std::string BuildConvertCommand(const CParsedCommandLine& line, CHeadlessCommand& command)
 {
@@ -15,6 +16,7 @@ std::string BuildConvertCommand(const CParsedCommandLine& line, CHeadlessCommand
     request.output = line.Value("--output");
     request.replaceExisting = line.Has("--force");
     request.salvage = line.Has("--salvage");
+    command.opensImage = request.salvage;
     request.keepUndecodable = line.Has("--keep-undecodable");
     if (request.keepUndecodable && !request.salvage)
         return "--convert: --keep-undecodable goes with --salvage";
@@ -51,14 +53,28 @@ int RunConvertCommand(const CHeadlessCommand& command, CHeadlessRun& run)
         request.replaceExisting ? platform::OutputFile::EExisting::Replace : platform::OutputFile::EExisting::Refuse;
     CConvertResult result;
     if (request.salvage) {
+        // The image is opened here, not as a document: a damaged start
+        // would keep a document from opening.
+        platform::File image;
+        if (!image.OpenExclusive(command.image, platform::Access::Read)) {
+            run.Say("--convert --salvage: cannot open " + command.image + ": " +
+                    FormatLastError(platform::GetLastError()));
+            return kExitCannotOpen;
+        }
+        const CTapeFormat* format = RecogniseSalvageFormat(image);
+        if (format == nullptr) {
+            run.Say("--convert --salvage: " + command.image +
+                    ": no headers of any tape image format agree anywhere in it; nothing to salvage");
+            return kExitCannotOpen;
+        }
         const std::unique_ptr<CProgressJob> job = run.progress.Open("Salvaging: " + request.output);
         CSalvageOptions salvage;
         salvage.keepUndecodable = request.keepUndecodable;
-        salvage.maxBlock = run.doc->GetMaxBlockSize();
+        if (run.maxBlockSize != 0)
+            salvage.maxBlock = run.maxBlockSize;
         CSalvageTotals totals;
         // Each gap is told as it is written; the summary ends the salvage.
-        result = SalvageToFile(run.doc->GetImageFile(), run.doc->GetTapeFormat(), request.options, salvage,
-                               request.output, job.get(), existing,
+        result = SalvageToFile(image, *format, request.options, salvage, request.output, job.get(), existing,
                                [&](const std::string& line) { run.Say("--convert --salvage: " + line); }, totals);
         if (job)
             job->DestroyWindow();

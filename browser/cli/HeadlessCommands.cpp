@@ -41,8 +41,9 @@ int OpenAndRun(const CHeadlessCommand& command, const COrdavisSettings& settings
     CTerminalProgressFactory terminalProgress(line, true);
     CProgressFactory& shownProgress = progress != nullptr ? *progress : terminalProgress;
     const CInterruptCancel interrupt;
-    if (row.image == EImageUse::None) {
+    if (row.image == EImageUse::None || command.opensImage) {
         CHeadlessRun run(streams, nullptr, nullptr, shownProgress);
+        run.maxBlockSize = settings.dwMaxBlockSize;
         return row.run(command, run);
     }
     COrdavisDoc doc(settings, sink, &shownProgress);

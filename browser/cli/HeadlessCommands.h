@@ -45,6 +45,9 @@ struct CHeadlessCommand {
     std::string pdf;           // --print; "-" for standard output
     bool replaceExisting = false;  // --print --force
     bool json = false;             // --summary, --list, --details, --find: JSON for programs
+    // The command opens the image itself (--convert --salvage: an image
+    // whose first headers are damaged does not open as a document).
+    bool opensImage = false;
     std::string error;     // why the command line is bad; empty when it is good
 };
 
@@ -80,6 +83,8 @@ public:
     }
     const CHeadlessStreams& streams;
     COrdavisDoc* doc;
+    // The largest block of the settings, for a command that opens the image itself.
+    std::uint32_t maxBlockSize = 0;
     CBlockListing* listing;
     CProgressFactory& progress;
 

@@ -317,6 +317,15 @@ CConvertResult SalvageToFile(platform::File& image, const CTapeFormat& format, c
     return WriteImageFile(path, existing, image.IsNamedBy(path), {}, write);
 }
 
+const CTapeFormat* RecogniseSalvageFormat(platform::File& image)
+{
+    const std::int64_t size = image.Size();
+    if (size < 0)
+        return nullptr;
+    CImageBytes bytes(image, size);
+    return RecogniseForSalvage(image, bytes);
+}
+
 std::string SalvageSummaryText(const CConvertResult& result, const CSalvageTotals& totals)
 {
     std::string text = "salvaged " + Plural(result.blocks, "block", "blocks") + " and " +

@@ -46,5 +46,9 @@ using SalvageNote = std::function<void(const std::string& line)>;
                                            platform::OutputFile::EExisting existing, const SalvageNote& note,
                                            CSalvageTotals& totals);
 
+// The format to salvage the image open as image in (RecogniseForSalvage of
+// tape/salvage/SalvageWalk.h), or nullptr.
+[[nodiscard]] const CTapeFormat* RecogniseSalvageFormat(platform::File& image);
+
 // The line that ends a salvage: what was written and what was lost.
 [[nodiscard]] std::string SalvageSummaryText(const CConvertResult& result, const CSalvageTotals& totals);

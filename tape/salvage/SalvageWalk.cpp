@@ -177,21 +177,22 @@ ESalvageEnd CWalk::Break(std::int64_t& pos, const std::optional<CChainObject>& t
     if (resume < 0)
         return Fail(ESalvageEnd::Stopped);
 
+    // The run's first header names the length of the chunk before it.
+    const std::optional<CChainObject> first =
+        resume < size ? ChainObjectAt(m_bytes, m_class, resume, true) : std::nullopt;
+    const std::optional<std::int64_t> chunkBefore =
+        first && first->prevLen
+            ? std::optional<std::int64_t>(resume - static_cast<std::int64_t>(m_hdrSize) -
+                                          static_cast<std::int64_t>(*first->prevLen))
+            : std::nullopt;
     bool proven = false;
-    // The chunk the run's first header names as the one before it began
-    // where the held object ends: the chunk whose header is damaged.
-    std::optional<CChainObject> damagedNext;
     if (held && Complete()) {
         if (resume == pos) {
             proven = true;
         } else if (resume < size) {
-            // The run's first header names the length of the chunk before
-            // it: where that chunk began is where the held one must end.
-            const std::optional<CChainObject> first = ChainObjectAt(m_bytes, m_class, resume, true);
-            proven = first && first->prevLen &&
-                     resume - static_cast<std::int64_t>(m_hdrSize) - static_cast<std::int64_t>(*first->prevLen) == pos;
-            if (proven)
-                damagedNext = first;
+            // Where the chunk before the run began is where the held one
+            // must end.
+            proven = chunkBefore == pos;
         } else {
             // No run after it: the copy stopped inside the next header, or
             // inside the data of a valid header that follows it.
@@ -213,11 +214,11 @@ ESalvageEnd CWalk::Break(std::int64_t& pos, const std::optional<CChainObject>& t
         m_unproven.clear();
         m_unprovenBytes = 0;
     }
-    // The object between the held one and the run is lost: a tapemark where
-    // it had no data, else a block (counted with the run where the run
-    // begins inside that block).
-    if (damagedNext && damagedNext->piece != EPiece::Middle && damagedNext->piece != EPiece::End)
-        ++(*damagedNext->prevLen == 0 ? tapeMarksLost : blocksLost);
+    // The chunk before the run, whose header the damage took, is lost too
+    // where it lay after the break: a tapemark where it had no data, else a
+    // block (counted with the run where the run begins inside that block).
+    if (chunkBefore && *chunkBefore >= pos && first->piece != EPiece::Middle && first->piece != EPiece::End)
+        ++(*first->prevLen == 0 ? tapeMarksLost : blocksLost);
     // A block whose valid header the end of the file cut is lost with it.
     if (there && there->cut && resume == size && StartsBlock(there->piece))
         ++blocksLost;
@@ -309,6 +310,25 @@ ESalvageEnd CWalk::Run()
 }
 
 }  // namespace
+
+const CTapeFormat* RecogniseForSalvage(platform::File& file, CImageBytes& bytes)
+{
+    const CRecognition recognised = RecogniseTapeFormat(file, ERecognitionRule::Open);
+    if (recognised.format != nullptr || recognised.readError)
+        return recognised.format;
+    const CTapeFormat* soonest = nullptr;
+    std::int64_t soonestAt = bytes.Size();
+    for (const CTapeFormat* format : kTapeFormats) {
+        const std::int64_t at = FindChainRun(bytes, format->headerClass, 0);
+        if (at < 0)
+            return nullptr;
+        if (at < soonestAt) {
+            soonest = format;
+            soonestAt = at;
+        }
+    }
+    return soonest;
+}
 
 bool ReadSalvageBlock(CImageBytes& bytes, const CSalvageBlock& block, std::vector<std::uint8_t>& out)
 {

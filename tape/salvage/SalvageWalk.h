@@ -78,6 +78,13 @@ enum class ESalvageEnd {
 [[nodiscard]] ESalvageEnd SalvageWalk(CImageBytes& bytes, EHeaderClass headerClass, std::size_t maxBlock,
                                       CSalvageListener& listener, std::int64_t* where = nullptr);
 
+// The format of an image to salvage: the one the image's first bytes say,
+// as opening it would; where they say none (its first header is damaged),
+// the format whose first run of agreeing headers starts soonest (on a tie,
+// the one listed first in kTapeFormats). nullptr where no format has such a
+// run, or on a read error (bytes.Failed()).
+[[nodiscard]] const CTapeFormat* RecogniseForSalvage(platform::File& file, CImageBytes& bytes);
+
 // The first offset from `from` on where a run of agreeing headers starts, or
 // bytes.Size() where none does.
 [[nodiscard]] std::int64_t FindChainRun(CImageBytes& bytes, EHeaderClass headerClass, std::int64_t from,

@@ -173,6 +173,27 @@ TEST_F(ConvertProgramTest, SalvageWritesWhatItCanProveAndNamesTheGap)
     const CProgramOutcome list = Run({"--list", "salvaged.aws"});
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out.find("(error)"), std::string::npos) << list.out;
+
+    // A damaged first header: no other command opens the image, the salvage
+    // finds the format by its first run of agreeing headers.
+    std::string headless = ReadText(path);
+    headless[4] = '\xFF';
+    const std::string headlessPath = dir.Write("headless.het", headless);
+    EXPECT_EQ(Run({"--list", headlessPath}).status, 3);
+    const CProgramOutcome start = Run({"--convert", headlessPath, "-o", "start.aws", "--to", "aws", "--salvage"});
+    ASSERT_EQ(start.status, 0) << start.err;
+    EXPECT_EQ(start.err.rfind("Ordavis64: --convert --salvage: gap at image offset 0 in file 1, at its start: ", 0), 0u)
+        << start.err;
+    EXPECT_NE(start.err.find("salvaged " + std::to_string(image.blocks.size() - 1) + " blocks"), std::string::npos)
+        << start.err;
+
+    // Nothing that reads as headers of any format.
+    const std::string text = dir.Write("notes.txt", std::string(5000, 'x'));
+    const CProgramOutcome none = Run({"--convert", text, "-o", "none.aws", "--to", "aws", "--salvage"});
+    EXPECT_EQ(none.status, 3);
+    EXPECT_EQ(none.err, "Ordavis64: --convert --salvage: " + text +
+                            ": no headers of any tape image format agree anywhere in it; nothing to salvage\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("none.aws")));
 }
 
 TEST_F(ConvertProgramTest, OutputsAreRefusedWithStatusFour)
