@@ -119,7 +119,8 @@ std::string ConvertUsageText()
            "                       name each gap (offset, bytes skipped, what was lost)\n"
            "                       on standard error, with a summary line at the end; a\n"
            "                       block is never made up. The image is not changed\n"
-           "    --keep-undecodable with --salvage: a compressed block that does not\n"
+           "    --keep-undecodable\n"
+           "                       with --salvage: a compressed block that does not\n"
            "                       decompress is written as it was stored (aws, het)\n"
            "                       instead of left out\n";
 }

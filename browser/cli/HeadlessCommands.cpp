@@ -44,6 +44,7 @@ int OpenAndRun(const CHeadlessCommand& command, const COrdavisSettings& settings
     if (row.image == EImageUse::None || command.opensImage) {
         CHeadlessRun run(streams, nullptr, nullptr, shownProgress);
         run.maxBlockSize = settings.dwMaxBlockSize;
+        run.statusLine = &line;
         return row.run(command, run);
     }
     COrdavisDoc doc(settings, sink, &shownProgress);
@@ -56,6 +57,7 @@ int OpenAndRun(const CHeadlessCommand& command, const COrdavisSettings& settings
 
     CBlockListing listing;
     CHeadlessRun run(streams, &doc, &listing, shownProgress);
+    run.statusLine = &line;
     if (row.image == EImageUse::Open) {
         // The command reads the blocks it needs; it makes no list.
         doc.CloseScanProgress();
@@ -82,6 +84,8 @@ int OpenAndRun(const CHeadlessCommand& command, const COrdavisSettings& settings
 
 void CHeadlessRun::Say(const std::string& text) const
 {
+    if (statusLine != nullptr)
+        statusLine->Clear();
     std::fprintf(streams.err, "Ordavis64: %s\n", LocalForTerminal(text).c_str());
 }
 

@@ -28,6 +28,7 @@
 #include "tape/report/BlockPrintText.h"
 
 class CBlockListing;
+class CTerminalLine;
 struct CCommandRow;
 struct CParsedCommandLine;
 
@@ -85,6 +86,8 @@ public:
     COrdavisDoc* doc;
     // The largest block of the settings, for a command that opens the image itself.
     std::uint32_t maxBlockSize = 0;
+    // The progress line on the terminal, cleared before Say writes a line.
+    CTerminalLine* statusLine = nullptr;
     CBlockListing* listing;
     CProgressFactory& progress;
 

@@ -34,15 +34,25 @@ bool CImageBytes::Fill(std::int64_t offset, std::size_t size)
     return true;
 }
 
-const std::uint8_t* CImageBytes::Peek(std::int64_t offset, std::size_t count)
+bool CImageBytes::CanPeek(std::int64_t offset, std::size_t count) const
 {
-    if (m_failed || offset < 0 || count > kMaxPeek || offset + static_cast<std::int64_t>(count) > m_size)
-        return nullptr;
+    return !m_failed && offset >= 0 && count <= kMaxPeek && offset + static_cast<std::int64_t>(count) <= m_size;
+}
+
+const std::uint8_t* CImageBytes::InMemory(std::int64_t offset, std::size_t count) const
+{
     const std::int64_t at = offset - m_windowStart;
     if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
         return m_window.data() + at;
-    if (const std::uint8_t* ahead = Ahead(offset, count))
-        return ahead;
+    return Ahead(offset, count);
+}
+
+const std::uint8_t* CImageBytes::Peek(std::int64_t offset, std::size_t count)
+{
+    if (!CanPeek(offset, count))
+        return nullptr;
+    if (const std::uint8_t* bytes = InMemory(offset, count))
+        return bytes;
     const bool jump = offset > m_windowStart + static_cast<std::int64_t>(m_windowLen) + kJump;
     if (jump) {
         const std::int64_t stride = m_lastJump >= 0 ? offset - m_lastJump : 0;
@@ -60,13 +70,10 @@ const std::uint8_t* CImageBytes::Peek(std::int64_t offset, std::size_t count)
 
 const std::uint8_t* CImageBytes::PeekAside(std::int64_t offset, std::size_t count)
 {
-    if (m_failed || offset < 0 || count > kMaxPeek || offset + static_cast<std::int64_t>(count) > m_size)
+    if (!CanPeek(offset, count))
         return nullptr;
-    const std::int64_t at = offset - m_windowStart;
-    if (at >= 0 && at + static_cast<std::int64_t>(count) <= static_cast<std::int64_t>(m_windowLen))
-        return m_window.data() + at;
-    if (const std::uint8_t* ahead = Ahead(offset, count))
-        return ahead;
+    if (const std::uint8_t* bytes = InMemory(offset, count))
+        return bytes;
     return ReadExact(offset, m_far, count) ? m_far : nullptr;
 }
 

@@ -54,6 +54,11 @@ private:
     // read error.
     bool Fill(std::int64_t offset, std::size_t size);
     bool ReadExact(std::int64_t offset, std::uint8_t* out, std::size_t count);
+    // Whether count bytes at offset may be peeked at: all in the file, not
+    // too many, and no read failed before.
+    [[nodiscard]] bool CanPeek(std::int64_t offset, std::size_t count) const;
+    // The bytes at offset where the window or the read-ahead holds them.
+    [[nodiscard]] const std::uint8_t* InMemory(std::int64_t offset, std::size_t count) const;
     // The bytes at offset among those read ahead, or nullptr.
     [[nodiscard]] const std::uint8_t* Ahead(std::int64_t offset, std::size_t count) const;
     // Reads kAhead pieces from offset on at the stride, where a ring serves.
