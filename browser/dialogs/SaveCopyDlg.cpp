@@ -99,7 +99,7 @@ void CSaveCopyDlg::CreateControls()
     m_pBrowse->setAutoDefault(false);
     PlaceFromTemplate(m_pBrowse, kBrowseId, 233, 7, 50, 14);
 
-    auto* format = new QGroupBox(QStringLiteral("Format"), this);
+    auto* format = new QGroupBox(QStringLiteral("New image"), this);
     PlaceFromTemplate(format, kFormatGroupId, 7, 27, 276, 82);
     auto* formatLabel = new QLabel(QStringLiteral("&Format:"), this);
     PlaceFromTemplate(formatLabel, kFormatLabelId, 13, 42, 50, 8);

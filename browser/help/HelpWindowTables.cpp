@@ -159,7 +159,7 @@ constexpr CHelpString kSaveCopyStrings[] = {
     {C(kSaveCopyHelpId, 1080), kCopyOutputText},
     {C(kSaveCopyHelpId, 1081), kCopyOutputText},
     {C(kSaveCopyHelpId, 1082), "Choose the new image's name in a file dialog.\nBrowse"},
-    {C(kSaveCopyHelpId, 1083), "Use the controls in this area to choose the format and how its blocks are stored.\nFormat"},
+    {C(kSaveCopyHelpId, 1083), "Use the controls in this area to choose the format of the new image and how its blocks are stored.\nNew Image"},
     {C(kSaveCopyHelpId, 1084), kCopyFormatText},
     {C(kSaveCopyHelpId, 1085), kCopyFormatText},
     {C(kSaveCopyHelpId, 1086), kCopyCompressionText},
