@@ -1,9 +1,10 @@
 // File > Save Copy As...: the dialog's choices as each format offers them, a
 // copy to every format read back block for block, a damaged image salvaged
-// through the window with its gap in the message, the question before a file
-// is replaced, Cancel of the dialog and of the writing leaving nothing, the
-// open image refused, and the salvage offered after an image with a damaged
-// tail opens (and only then).
+// through the window with its gap in the message, a block that does not
+// decompress left out or kept as asked, the question before a file is
+// replaced, Cancel of the dialog and of the writing leaving nothing, the open
+// image refused, and the salvage offered after an image with a damaged tail
+// opens (and only then).
 
 #include <QAction>
 #include <QCheckBox>
@@ -303,17 +304,27 @@ TEST_F(SalvageOfferTest, TheOfferComesForADamagedTailOnlyAndNoWritesNothing)
     const tb::Image image = Sample(tb::Format::Aws);
     const std::string intact = Write(image, "intact.aws");
     const std::string damaged = WriteDamaged(image, "damaged.aws");
+    // A block that does not decompress is damage the listing finds, not a
+    // damaged tail: it has its own warning and no offer.
+    tb::TapePlan plan(tb::Format::HetZlib);
+    plan.Blocks(3, 4000, tb::Fill::Text).TapeMark();
+    tb::Image corrupt = tb::Build(plan);
+    corrupt.CorruptCompressedData(1);
+    const std::string undecodable = Write(corrupt, "undecodable.het");
     struct Case {
         const char* why;
         std::string path;
         bool atStart;  // named on the command line, else opened from the window
         int offers;
+        std::size_t messages;  // the document's warnings
     };
     const Case cases[] = {
-        {"intact, at start", intact, true, 0},
-        {"damaged, at start", damaged, true, 1},
-        {"intact, opened", intact, false, 0},
-        {"damaged, opened", damaged, false, 1},
+        {"intact, at start", intact, true, 0, 0},
+        {"damaged, at start", damaged, true, 1, 1},
+        {"undecodable block, at start", undecodable, true, 0, 1},
+        {"intact, opened", intact, false, 0, 0},
+        {"damaged, opened", damaged, false, 1, 1},
+        {"undecodable block, opened", undecodable, false, 0, 1},
     };
     for (const Case& c : cases) {
         sink.messages.clear();
@@ -335,10 +346,45 @@ TEST_F(SalvageOfferTest, TheOfferComesForADamagedTailOnlyAndNoWritesNothing)
         }
         EXPECT_EQ(offers, c.offers) << c.why;
         EXPECT_EQ(others, 0) << c.why;
-        EXPECT_EQ(sink.messages.size(), static_cast<std::size_t>(c.offers)) << c.why;
+        EXPECT_EQ(sink.messages.size(), c.messages) << c.why;
         Quit();
     }
-    EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"damaged.aws", "intact.aws"}));
+    EXPECT_EQ(FolderEntries(Folder()), (std::vector<std::string>{"damaged.aws", "intact.aws", "undecodable.het"}));
+}
+
+// A block whose compressed bytes do not inflate: a salvage leaves it out,
+// or with "Keep blocks..." writes it as it was stored; the rest is read back.
+TEST_F(SaveCopyTest, ASalvageKeepsABlockThatDoesNotDecompressOnlyWhenAsked)
+{
+    tb::TapePlan plan(tb::Format::HetZlib);
+    plan.Blocks(3, 4000, tb::Fill::Text).TapeMark();
+    tb::Image image = tb::Build(plan);
+    image.CorruptCompressedData(1);
+    ASSERT_TRUE(StartWith(image, "bad.het"));
+    std::vector<TapeItem> intact = convertfix::PlannedItems(image);
+    intact.erase(intact.begin() + 1);
+    for (const bool keep : {false, true}) {
+        sink.messages.clear();
+        const std::string out = PathOf(keep ? "kept.het" : "left.het");
+        ASSERT_TRUE(SaveWith([&](CSaveCopyDlg& d) {
+            Choose(d, "het", "zlib");
+            d.SalvageCheck()->setChecked(true);
+            d.KeepUndecodableCheck()->setChecked(keep);
+            d.OutputEdit()->setText(QString::fromStdString(out));
+        })) << keep;
+        ASSERT_EQ(sink.messages.size(), 1u) << keep;
+        const std::string& text = sink.messages[0].text;
+        EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Warning) << keep;
+        EXPECT_NE(text.find(": " + std::string(keep ? "3 blocks" : "2 blocks") + ", 1 tapemark, "), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("; 1 block that cannot be decompressed, " + std::string(keep ? "1" : "0") +
+                            " kept as stored."),
+                  std::string::npos)
+            << text;
+        if (!keep) {
+            EXPECT_EQ(convertfix::ReadItems(out), intact);
+        }
+    }
 }
 
 TEST_F(SaveCopyTest, AnExistingOutputIsReplacedOnlyAfterYes)
