@@ -1,10 +1,10 @@
 // File > Save Copy As...: the dialog's choices as each format offers them, a
 // copy to every format read back block for block, a damaged image salvaged
-// through the window with its gap in the message, a block that does not
-// decompress left out or kept as asked, the question before a file is
-// replaced, Cancel of the dialog and of the writing leaving nothing, the open
-// image refused, and the salvage offered after an image with a damaged tail
-// opens (and only then).
+// through the window with its gap in the message (and the bytes the command
+// line's salvage writes), a block that does not decompress left out or kept
+// as asked, the question before a file is replaced, Cancel of the dialog and
+// of the writing leaving nothing, the open image refused, and the salvage
+// offered after an image with a damaged tail opens (and only then).
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,6 +27,7 @@
 #include "browser/ui/CommandIds.h"
 #include "tests/browser/dialogs/DialogsFixture.h"
 #include "tests/browser/frame/FrameFixture.h"
+#include "tests/common/ProgramRun.h"
 #include "tests/tape/convert/ConvertFixture.h"
 #include "utility/Locale.h"
 
@@ -297,6 +298,16 @@ TEST_F(SalvageOfferTest, ADamagedImageSalvagedThroughTheWindowKeepsWhatCanBeProv
         << text;
     // The image is only read.
     EXPECT_EQ(ReadBytes(path), damaged);
+
+    // The same salvage from the command line writes the same bytes (on a
+    // copy: the window holds its image exclusively).
+    const std::string copy = PathOf("copy.aws");
+    std::filesystem::copy_file(path, copy);
+    const CProgramOutcome outcome =
+        RunProgram(ORDAVIS64_PATH, {"--convert", copy, "-o", PathOf("cli.het"), "--to", "het", "--salvage"},
+                   Folder());
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadBytes(PathOf("cli.het")), ReadBytes(out));
 }
 
 TEST_F(SalvageOfferTest, TheOfferComesForADamagedTailOnlyAndNoWritesNothing)
