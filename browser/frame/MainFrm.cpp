@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -18,11 +19,14 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <utility>
+
 #include "browser/dialogs/About.h"
 #include "browser/dialogs/ProgDlg.h"
 #include "browser/frame/FrameHelp.h"
 #include "browser/frame/LockKeys.h"
 #include "browser/frame/MyListView.h"
+#include "browser/frame/SaveCopyCommand.h"
 #include "browser/help/HelpViewer.h"
 #include "browser/ui/CommandIds.h"
 #include "browser/ui/LocalNames.h"
@@ -386,6 +390,7 @@ bool CMainFrame::ExecuteFrameCommand(int id)
     switch (id) {
     case ID_FILE_OPEN: OnFileOpen(); return true;
     case ID_FILE_CLOSE_TAPE: CloseDocument(); return true;
+    case ID_FILE_SAVE_COPY: SaveCopy(false); return true;
     case ID_APP_EXIT: close(); return true;
     case ID_VIEW_TOOLBAR: m_pToolBar->setVisible(m_pToolBar->isHidden()); return true;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(statusBar()->isHidden()); return true;
@@ -447,6 +452,9 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
         // While it loads, the title names the tape being loaded.
         setWindowTitle(TitleFor(QFileInfo(DecodeLocalName(path)).fileName()));
         const bool opened = m_doc.OnOpenDocument(path);
+        // Right after the open only a damaged tail has marked the tape; the
+        // listing may mark it later for a block that does not decompress.
+        const bool damagedTail = opened && m_doc.HasErrors();
         if (!opened)
             m_doc.OnNewDocument();
         // The listing pass's messages wait until the rows, the selected first
@@ -454,6 +462,8 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
         m_sink.Hold();
         OnDocumentChanged();
         m_sink.Release();
+        if (damagedTail && !m_bExitRequested)
+            OfferSalvage();
         return opened;
     });
 }
@@ -472,6 +482,7 @@ bool CMainFrame::OpenAtStart(const std::string& path, CScanAhead* ahead)
     m_doc.SetScanAhead(ahead);
     if (!m_doc.OnOpenDocument(path))
         return false;
+    m_bOfferSalvage = m_doc.HasErrors();
     // Released by FinishStart, once the window shows the rows.
     m_sink.Hold();
     OnDocumentChanged();
@@ -487,6 +498,28 @@ void CMainFrame::FinishStart(bool show)
         CWindowPlacement().Restore(QString::fromLatin1(kPlacementName), this, 1);
     }
     m_sink.Release();
+    // A hidden window asks nothing.
+    if (std::exchange(m_bOfferSalvage, false) && show && !m_bExitRequested)
+        OfferSalvage();
+}
+
+void CMainFrame::SaveCopy(bool salvage)
+{
+    RunBusy([&] {
+        CSaveCopyCommand(m_doc, m_sink).Run(this, salvage);
+        return true;
+    });
+}
+
+void CMainFrame::OfferSalvage()
+{
+    // After the document's own warning about the damaged tail.
+    QMessageBox question(QMessageBox::Question, QString::fromLatin1(kApplicationCaption),
+                         QString::fromLatin1(kSalvageOfferText), QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QString::fromLatin1(kSalvageOfferName));
+    question.setDefaultButton(QMessageBox::No);
+    if (DoModal(question) == QMessageBox::Yes && TapeLoaded())
+        SaveCopy(true);
 }
 
 void CMainFrame::RequestExit()

@@ -80,8 +80,15 @@ public:
     // opened; the document has told the user why and the program ends.
     [[nodiscard]] bool OpenAtStart(const std::string& path, CScanAhead* ahead);
     // The end of start-up: shows the window where it was left (show false
-    // keeps it hidden), then the listing's messages that waited for it.
+    // keeps it hidden), then the listing's messages that waited for it, then
+    // the offer to salvage an image whose tail was damaged.
     void FinishStart(bool show);
+
+    // Asked after an image with a damaged tail opens (after the document's
+    // warning); Yes opens Save Copy As with Salvage checked. The question is
+    // a message box of this object name, run through DoModal.
+    static constexpr const char* kSalvageOfferText = "Save a salvaged copy of everything the image still holds?";
+    static constexpr const char* kSalvageOfferName = "SalvageOffer";
 
     // True while a command that reads the tape runs (its progress dialog may
     // be up and the window's events run inside it).
@@ -158,6 +165,9 @@ private:
     bool ExecuteFrameCommand(int id);
     void OnFileOpen();
     void SwitchPane();
+    // File > Save Copy As...; salvage checks the dialog's Salvage box.
+    void SaveCopy(bool salvage);
+    void OfferSalvage();
 
     // After the document was opened or emptied: rebuild the list, title,
     // recent files and command states.
@@ -173,6 +183,8 @@ private:
     CProgressDlgFactory& m_progress;
     int m_nBusy = 0;
     bool m_bExitRequested = false;
+    // The image opened at start-up had a damaged tail: FinishStart offers a salvage.
+    bool m_bOfferSalvage = false;
     QHash<int, QAction*> m_actions;
     QHash<int, const CCommand*> m_commands;
     QToolBar* m_pToolBar = nullptr;

@@ -13,6 +13,7 @@ const CMainFrame::CCommand CMainFrame::kCommands[] = {
     {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_FILE_EXTRACT, "&File", "&Extract File...", "Write the data of the current file to a file\nExtract File", nullptr, P::List, &F::ExtractEnabled, nullptr},
     {ID_FILE_MEMBERS, "&File", "&Members...", "List the members of the library unloaded in the current file\nMembers", nullptr, P::List, &F::MembersEnabled, nullptr},
+    {ID_FILE_SAVE_COPY, "&File", "Save Copy &As...", "Write the tape to a new image, in any format, or salvage a damaged one\nSave Copy As", nullptr, P::Frame, &F::TapeLoaded, nullptr},
     {0, "&File", nullptr, nullptr, nullptr, P::Frame, nullptr, nullptr},
     {ID_FILE_PAGE_SETUP, "&File", "Page Setup...", "Page Setup...\nPage Setup", nullptr, P::List, &F::TapeLoaded, nullptr},
     {ID_FILE_PRINT_PREVIEW, "&File", "Print Preview...", "Print Preview...\nPrint Preview", nullptr, P::List, &F::CanPrint, nullptr},

@@ -25,6 +25,7 @@ constexpr CHelpTopic kTopics[] = {
     {Menu(ID_FILE_CLOSE_TAPE), "menu-file.html#close"},
     {Menu(ID_FILE_EXTRACT), "extract.html"},
     {Menu(ID_FILE_MEMBERS), "menu-file.html#members"},
+    {Menu(ID_FILE_SAVE_COPY), "menu-file.html#savecopy"},
     {Menu(ID_FILE_MRU_FIRST), "menu-file.html#recent"},
     {Menu(ID_FILE_PAGE_SETUP), "printing.html#pagesetup"},
     {Menu(ID_FILE_PRINT_PREVIEW), "printing.html#preview"},
@@ -83,6 +84,9 @@ constexpr CHelpTopic kTopics[] = {
     // F1 on a control of Extract File: the section of the page that tells of it.
     {HelpContextId(kExtractHelpId), "extract.html"},
     {HelpContextId(kMembersHelpId), "menu-file.html#members"},
+    {HelpContextId(kSaveCopyHelpId), "menu-file.html#savecopy"},
+    {HelpContextId(kSaveCopyHelpId, 1095), "menu-file.html#salvage"},
+    {HelpContextId(kSaveCopyHelpId, 1097), "menu-file.html#salvage"},
     {HelpContextId(kExtractHelpId, 1051), "extract.html#what"},
     {HelpContextId(kExtractHelpId, 1052), "extract.html#what"},
     {HelpContextId(kExtractHelpId, 1053), "extract.html#what"},

@@ -141,6 +141,50 @@ constexpr CHelpString kExtractStrings[] = {
 };
 constexpr CHelpIdRemap kExtractRemaps[] = {HelpButtonToDialog(kExtractHelpId)};
 
+constexpr const char* kCopyOutputText =
+    "Type the name of the new image, or choose it with Browse. A file already there is replaced only when you "
+    "say so; the open image itself is never written.\nOutput File";
+constexpr const char* kCopyFormatText = "Choose the format of the new image.\nFormat";
+constexpr const char* kCopyCompressionText =
+    "Choose how the blocks of a HET image are stored: compressed with zlib or bzip2, or as they are. A block that "
+    "compressing does not make smaller is stored as it is.\nCompression";
+constexpr const char* kCopyLevelText =
+    "zlib's level, or bzip2's block size in units of 100k; higher compresses more and takes longer.\nLevel";
+constexpr const char* kCopyChunkText =
+    "The most bytes one chunk of the new image holds; longer blocks are split into several chunks.\nChunk Size";
+constexpr CHelpString kSaveCopyStrings[] = {
+    {C(kSaveCopyHelpId),
+     "Use the Save Copy As dialog to write the tape to a new image, in any format, or to salvage what a damaged "
+     "image still holds. The open image is never changed.\nSave Copy As"},
+    {C(kSaveCopyHelpId, 1080), kCopyOutputText},
+    {C(kSaveCopyHelpId, 1081), kCopyOutputText},
+    {C(kSaveCopyHelpId, 1082), "Choose the new image's name in a file dialog.\nBrowse"},
+    {C(kSaveCopyHelpId, 1083), "Use the controls in this area to choose the format of the new image and how its blocks are stored.\nNew Image"},
+    {C(kSaveCopyHelpId, 1084), kCopyFormatText},
+    {C(kSaveCopyHelpId, 1085), kCopyFormatText},
+    {C(kSaveCopyHelpId, 1086), kCopyCompressionText},
+    {C(kSaveCopyHelpId, 1087), kCopyCompressionText},
+    {C(kSaveCopyHelpId, 1088), kCopyLevelText},
+    {C(kSaveCopyHelpId, 1089), kCopyLevelText},
+    {C(kSaveCopyHelpId, 1090), kCopyLevelText},
+    {C(kSaveCopyHelpId, 1091), kCopyChunkText},
+    {C(kSaveCopyHelpId, 1092), kCopyChunkText},
+    {C(kSaveCopyHelpId, 1093), kCopyChunkText},
+    {C(kSaveCopyHelpId, 1094), "Use the controls in this area when the image is damaged.\nDamaged Image"},
+    {C(kSaveCopyHelpId, 1095),
+     "Write every block and tapemark that can be proven whole, skip the damaged bytes and list each gap. No block "
+     "is ever made up.\nSalvage a Damaged Image"},
+    {C(kSaveCopyHelpId, 1096),
+     "Write every block and tapemark that can be proven whole, skip the damaged bytes and list each gap. No block "
+     "is ever made up.\nSalvage a Damaged Image"},
+    {C(kSaveCopyHelpId, 1097),
+     "With salvage: a compressed block that does not decompress is written as it was stored (AWSTAPE, HET) "
+     "instead of left out.\nKeep Blocks That Cannot Be Decompressed"},
+    {C(kSaveCopyHelpId, 1), "Write the new image. A progress window follows it; Cancel stops it and leaves "
+                            "nothing at the output.\nSave"},
+};
+constexpr CHelpIdRemap kSaveCopyRemaps[] = {HelpButtonToDialog(kSaveCopyHelpId)};
+
 constexpr const char* kFindWhatText =
     "Type the text or the hex bytes to search for, or choose one of your last searches.\nFind What";
 constexpr CHelpString kFindStrings[] = {
@@ -229,6 +273,7 @@ void RegisterBrowserHelpWindows()
         RegisterHelpWindow({kGoToHelpId, kGoToHelpId, kGoToStrings, kGoToRemaps});
         RegisterHelpWindow({kExtractHelpId, kExtractHelpId, kExtractStrings, kExtractRemaps});
         RegisterHelpWindow({kMembersHelpId, kMembersHelpId, kMembersStrings, {}});
+        RegisterHelpWindow({kSaveCopyHelpId, kSaveCopyHelpId, kSaveCopyStrings, kSaveCopyRemaps});
         return true;
     }();
     (void)registered;

@@ -13,6 +13,7 @@ inline constexpr std::uint32_t kTapeSummaryHelpId = 136;
 inline constexpr std::uint32_t kGoToHelpId = 150;
 inline constexpr std::uint32_t kExtractHelpId = 151;
 inline constexpr std::uint32_t kMembersHelpId = 152;
+inline constexpr std::uint32_t kSaveCopyHelpId = 153;
 
 // Help-file topics Display Format's remaps lead to: the dialog as a whole
 // (its Help button) and its code page buttons.

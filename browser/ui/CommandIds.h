@@ -9,6 +9,7 @@ inline constexpr int ID_FILE_OPEN = 57601;
 inline constexpr int ID_FILE_CLOSE_TAPE = 32829;
 inline constexpr int ID_FILE_EXTRACT = 32833;
 inline constexpr int ID_FILE_MEMBERS = 32834;
+inline constexpr int ID_FILE_SAVE_COPY = 32835;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;
 inline constexpr int ID_FILE_PAGE_SETUP = 57605;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;

@@ -22,7 +22,7 @@ constexpr CConvertCompression kSimh[] = {{"none", Compression::None, Format::Sim
 
 constexpr CConvertTarget kTargets[] = {
     {"aws", "AWSTAPE, blocks stored as they are", kStoredOnly},
-    {"het", "HET, blocks compressed as --compress says", kHet},
+    {"het", "HET, blocks compressed (zlib or bzip2) or stored", kHet},
     // Every FakeTape block is one chunk, so a block holds at most what one chunk does.
     {"faketape", "FakeTape, blocks stored as they are", kFakeTape, false, tapewrite::kMaxChunkData},
     // A SIMH record is one block whole, however long, up to its 28-bit length.

@@ -21,12 +21,14 @@
 #include "browser/dialogs/BlockDetailDlg.h"
 #include "browser/dialogs/GoToDlg.h"
 #include "browser/dialogs/ProgDlg.h"
+#include "browser/dialogs/SaveCopyDlg.h"
 #include "browser/dialogs/SettingsDialog.h"
 #include "browser/dialogs/TapeSummaryDlg.h"
 #include "dynamicwnd/cdxCSizeIconCtrl.h"
 #include "dynamicwnd/DialogTemplate.h"
 #include "dynamicwnd/DlgCtrlId.h"
 #include "tests/browser/dialogs/DialogsFixture.h"
+#include "tests/tape/doc/Recorders.h"
 #include "utility/widgets/ReportTextView.h"
 
 namespace dialogsfix {
@@ -160,7 +162,10 @@ TEST_F(DialogLayoutTest, NoTextOfATemplateDialogIsCut)
     format.InitDialog();
     CGoToDlg go(nullptr);
     go.InitDialog();
-    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&format, &go}) {
+    docfix::RecordingSink sink;
+    CSaveCopyDlg copy(nullptr, sink, "/tmp/tape.het", true);
+    copy.InitDialog();
+    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&format, &go, &copy}) {
         int texts = 0;
         for (const QWidget* control : dialog->findChildren<QWidget*>()) {
             const auto* label = qobject_cast<const QLabel*>(control);
@@ -187,7 +192,10 @@ TEST_F(DialogLayoutTest, LabelsNeverTouchTheirFields)
     format.InitDialog();
     CAboutDlg about(nullptr);
     about.InitDialog();
-    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&format, &about}) {
+    docfix::RecordingSink sink;
+    CSaveCopyDlg copy(nullptr, sink, "/tmp/tape.het");
+    copy.InitDialog();
+    for (const QWidget* dialog : std::initializer_list<const QWidget*>{&format, &about, &copy}) {
         int rows = 0;
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
             if (label->text().isEmpty() || !label->text().endsWith(':'))

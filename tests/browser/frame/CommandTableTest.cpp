@@ -33,6 +33,7 @@ const EnableCase kEnableCases[] = {
     {ID_FILE_CLOSE_TAPE,    false, true,  true},
     {ID_FILE_EXTRACT,       false, true,  true},   // the first row is a block
     {ID_FILE_MEMBERS,       false, false, false},  // of a file that holds no library
+    {ID_FILE_SAVE_COPY,     false, true,  true},   // any tape loaded
     {ID_APP_EXIT,           true,  true,  true},
     {ID_EDIT_COPY,          false, false, false},  // nothing selected yet
     {ID_EDIT_HEX_AREA,      false, false, true},
@@ -180,7 +181,7 @@ struct MenuCase {
 // clang-format off
 const MenuCase kMenus[] = {
     {"&File", {ID_FILE_OPEN, ID_FILE_CLOSE_TAPE, 0,
-               ID_FILE_EXTRACT, ID_FILE_MEMBERS, 0,
+               ID_FILE_EXTRACT, ID_FILE_MEMBERS, ID_FILE_SAVE_COPY, 0,
                ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT, 0,
                ID_FILE_MRU_FIRST, 0,
                ID_APP_EXIT}},

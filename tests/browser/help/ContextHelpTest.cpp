@@ -23,6 +23,7 @@
 #include "browser/dialogs/BlockDetailDlg.h"
 #include "browser/dialogs/GoToDlg.h"
 #include "browser/dialogs/MyFontDialog.h"
+#include "browser/dialogs/SaveCopyDlg.h"
 #include "browser/dialogs/SettingsDialog.h"
 #include "browser/dialogs/TapeSummaryDlg.h"
 #include "browser/help/HelpTopics.h"
@@ -33,6 +34,7 @@
 #include "dynamicwnd/HelpTables.h"
 #include "dynamicwnd/WhatsThis.h"
 #include "tests/browser/frame/FrameFixture.h"
+#include "tests/tape/doc/Recorders.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ TEST_F(ContextHelpTest, EveryDialogsHelpButtonOpensTheDialogsTopic)
     dialogs.push_back(std::make_unique<CGoToDlg>(nullptr));
     dialogs.push_back(std::make_unique<CBlockDetailDlg>(nullptr));
     dialogs.push_back(std::make_unique<CTapeSummaryDlg>(nullptr));
+    docfix::RecordingSink sink;
+    dialogs.push_back(std::make_unique<CSaveCopyDlg>(nullptr, sink, "tape.het"));
     for (const auto& dialog : dialogs) {
         ASSERT_TRUE(dialog->InitDialog());
         auto* help = qobject_cast<QPushButton*>(GetDlgItem(dialog.get(), IDHELP));
@@ -92,10 +96,14 @@ TEST_F(ContextHelpTest, F1AndShiftF1ReachTheDialogFromAnyFocusedControl)
 {
     CGoToDlg goTo(nullptr);
     CSettingsDialog format(nullptr);
+    docfix::RecordingSink sink;
+    CSaveCopyDlg copy(nullptr, sink, "tape.het");
     const struct {
         CHelpButtonDlg* dialog;
         int control;
-    } cases[] = {{&goTo, CGoToDlg::kComboId}, {&format, CSettingsDialog::IDC_RECORD_LENGTH}};
+    } cases[] = {{&goTo, CGoToDlg::kComboId},
+                 {&format, CSettingsDialog::IDC_RECORD_LENGTH},
+                 {&copy, CSaveCopyDlg::kChunkId}};
     for (const auto& c : cases) {
         c.dialog->show();
         QApplication::setActiveWindow(c.dialog);
