@@ -34,7 +34,7 @@ public:
     static constexpr int kRecentFileCount = 9;
     static constexpr const char* kRecentFileSection = "Recent File List";
     static constexpr const char* kReadyText = "Ready";
-    static constexpr const char* kOpenFilter = "Emulated Tape File (*.aws *.het *.fkt)";
+    static constexpr const char* kOpenFilter = "Emulated Tape File (*.aws *.het *.fkt *.tap)";
 
     // Where a command is carried out.
     enum class EPane { Frame, List, Data };

@@ -25,10 +25,11 @@ done
 [ -x "$prefix/bin/Ordavis64" ] && [ -x "$prefix/bin/Ordamend64" ] || fail "programs not executable"
 
 "$validate" "$prefix/share/applications/ordavis64.desktop" || fail "desktop-file-validate"
-grep -q '^MimeType=application/x-emulated-tape;$' "$prefix/share/applications/ordavis64.desktop" || fail "desktop entry without the MIME type"
+grep -q '^MimeType=application/x-emulated-tape;application/x-simh-tape;$' "$prefix/share/applications/ordavis64.desktop" || fail "desktop entry without the MIME types"
 for glob in aws het fkt; do
   grep -q "<glob pattern=\"\*\.$glob\"/>" "$prefix/share/mime/packages/ordavis64.xml" || fail "MIME type without *.$glob"
 done
+grep -q '<glob pattern="\*\.tap" weight="20"/>' "$prefix/share/mime/packages/ordavis64.xml" || fail "MIME type without *.tap"
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/ordavis64.svg" || fail "icon is not SVG"
 
 # The manual pages carry the programs' own usage texts.
