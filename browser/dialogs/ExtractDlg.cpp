@@ -90,19 +90,21 @@ CExtractDlg::CExtractDlg(QWidget* parent, CMessageSink& sink, const CTapeFiles& 
       m_files(files),
       m_nFileNumber(fileNumber),
       m_nTextCodePage(textCodePage),
-      m_strTapePath(tapePath)
+      m_strTapePath(tapePath),
+      m_output(sink, tapePath)
 {
     setWindowTitle(QStringLiteral("Extract File"));
     SizeFromTemplate(this, kCx, kCy);
     CreateControls();
-    m_browse = [](QWidget* owner, const QString& proposed) {
+    m_output.SetEdit(m_pOutput);
+    m_output.SetBrowseFunction([](QWidget* owner, const QString& proposed) {
         return QFileDialog::getSaveFileName(owner, QStringLiteral("Extract File"), proposed,
                                             QStringLiteral("All Files (*)"));
-    };
-    m_askReplace = [](QWidget* owner, const QString& question) {
+    });
+    m_output.SetReplaceQuestion([](QWidget* owner, const QString& question) {
         return QMessageBox::question(owner, QStringLiteral("Extract File"), question,
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
-    };
+    });
 }
 
 void CExtractDlg::CreateControls()
@@ -255,9 +257,9 @@ bool CExtractDlg::OnInitDialog()
     cdxCDynamicHelpDialog::OnInitDialog();
 
     const QString remembered = QSettings().value(QString::fromLatin1(kFolderKey)).toString();
-    m_strFolder = !remembered.isEmpty() && QFileInfo(remembered).isDir()
-                      ? remembered
-                      : QFileInfo(DecodeLocalName(m_strTapePath)).absolutePath();
+    m_output.SetFolder(!remembered.isEmpty() && QFileInfo(remembered).isDir()
+                           ? remembered
+                           : QFileInfo(DecodeLocalName(m_strTapePath)).absolutePath());
     FillChoices();
     OnFileChosen();
     OnModeChanged();
@@ -331,33 +333,15 @@ void CExtractDlg::ProposeOutput()
     const CTapeFile* file = ChosenFile();
     if (file == nullptr)
         return;
-    const QString proposed = QDir(m_strFolder).filePath(
-        DecodeLocalName(OutputFileName(*file, ExtractSuffix(Mode()))));
-    if (m_pOutput->text().isEmpty() || m_pOutput->text() == m_strProposed)
-        m_pOutput->setText(proposed);
-    m_strProposed = proposed;
+    m_output.Propose(
+        QDir(m_output.Folder()).filePath(DecodeLocalName(OutputFileName(*file, ExtractSuffix(Mode())))));
 }
 
-QString CExtractDlg::OutputPath() const
-{
-    const QString text = m_pOutput->text().trimmed();
-    return text.isEmpty() ? QString() : QDir::cleanPath(QDir(m_strFolder).absoluteFilePath(text));
-}
+QString CExtractDlg::OutputPath() const { return m_output.Path(); }
 
-void CExtractDlg::OnBrowse()
-{
-    const QString chosen = m_browse ? m_browse(this, OutputPath().isEmpty() ? m_strProposed : OutputPath()) : QString();
-    if (!chosen.isEmpty())
-        m_pOutput->setText(QDir::toNativeSeparators(chosen));
-}
+void CExtractDlg::OnBrowse() { m_output.Browse(this); }
 
-void CExtractDlg::Complain(const std::string& text, QWidget* control)
-{
-    m_sink.ShowMessage(EMessageIcon::None, kApplicationCaption, text);
-    control->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->selectAll();
-}
+void CExtractDlg::Complain(const std::string& text, QWidget* control) { ComplainAbout(m_sink, text, control); }
 
 bool CExtractDlg::Validate()
 {
@@ -409,43 +393,12 @@ bool CExtractDlg::Validate()
     case EExtractHowFault::LengthsWithoutFormat: Complain("These choices do not go together.", m_pRaw); return false;
     }
 
-    const QString output = OutputPath();
-    if (output.isEmpty()) {
-        Complain("Enter the name of the file to write, or choose one with Browse.", m_pOutput);
+    const std::optional<bool> replace = m_output.Check(this, COutputFileField::EImage::Refuse);
+    if (!replace)
         return false;
-    }
-    const QFileInfo target(output);
-    if (target.isDir()) {
-        Complain("\"" + EncodeLocalName(output) + "\" is a folder. Enter the name of a file in it.", m_pOutput);
-        return false;
-    }
-    if (!target.dir().exists()) {
-        Complain("The folder \"" + EncodeLocalName(target.absolutePath()) + "\" does not exist.", m_pOutput);
-        return false;
-    }
-    // Replacing the open image with its own data would lose the tape.
-    std::error_code ec;
-    if (std::filesystem::equivalent(EncodeLocalName(output), m_strTapePath, ec)) {
-        Complain("\"" + EncodeLocalName(output) + "\" is the open tape image. Choose another file to write.",
-                 m_pOutput);
-        return false;
-    }
-
-    // As a save dialog does: a file already there is replaced only when the
-    // user says so. The output file picked with Browse was asked about
-    // there, but may have been edited since.
-    bool replace = false;
-    if (target.exists()) {
-        if (!m_askReplace(this, target.fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"))) {
-            m_pOutput->setFocus();
-            m_pOutput->selectAll();
-            return false;
-        }
-        replace = true;
-    }
 
     m_request = CExtractRequest();
-    m_request.replaceExisting = replace;
+    m_request.replaceExisting = *replace;
     if (m_pDataSet->isChecked()) {
         m_request.choice = CExtractRequest::EChoice::DataSet;
         m_request.dataSet = m_dataSets[static_cast<std::size_t>(m_pDataSets->currentIndex())].choice;
@@ -453,7 +406,7 @@ bool CExtractDlg::Validate()
         m_request.choice = CExtractRequest::EChoice::Number;
     }
     m_request.fileNumber = file->number;
-    m_request.output = EncodeLocalName(output);
+    m_request.output = EncodeLocalName(OutputPath());
     m_request.options = options;
     return true;
 }

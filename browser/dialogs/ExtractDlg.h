@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/dialogs/OutputFileField.h"
 #include "dynamicwnd/cdxCDynamicDialog.h"
 #include "tape/extract/ExtractRequest.h"
 
@@ -55,12 +56,8 @@ public:
     // The folder of the last output file, beside the placement.
     static constexpr const char* kFolderKey = "ExtractDlg/Folder";
 
-    // Asks for an output file name, starting from the one given; empty when
-    // the user gave none.
-    using BrowseFunction = std::function<QString(QWidget* parent, const QString& proposed)>;
-    // Asks whether the file already at the output's name may be replaced
-    // (question: "NAME already exists..."); true for Yes.
-    using ReplaceQuestion = std::function<bool(QWidget* parent, const QString& question)>;
+    using BrowseFunction = COutputFileField::BrowseFunction;
+    using ReplaceQuestion = COutputFileField::ReplaceQuestion;
 
     // files: the tape's files (they must outlive the dialog); fileNumber: the
     // file of the current row; textCodePage: the page text is offered in
@@ -75,8 +72,8 @@ public:
     // The file the controls currently choose (null when there is none).
     [[nodiscard]] const CTapeFile* ChosenFile() const;
 
-    void SetBrowseFunction(BrowseFunction browse) { m_browse = std::move(browse); }
-    void SetReplaceQuestion(ReplaceQuestion ask) { m_askReplace = std::move(ask); }
+    void SetBrowseFunction(BrowseFunction browse) { m_output.SetBrowseFunction(std::move(browse)); }
+    void SetReplaceQuestion(ReplaceQuestion ask) { m_output.SetReplaceQuestion(std::move(ask)); }
     // The Browse button: the output name from the save dialog.
     void OnBrowse();
 
@@ -124,12 +121,9 @@ private:
     std::int32_t m_nFileNumber;
     int m_nTextCodePage;
     std::string m_strTapePath;
-    QString m_strFolder;
-    QString m_strProposed;
+    COutputFileField m_output;
     std::vector<CDataSetEntry> m_dataSets;
     CExtractRequest m_request;
-    BrowseFunction m_browse;
-    ReplaceQuestion m_askReplace;
 
     QRadioButton* m_pPhysical = nullptr;
     QRadioButton* m_pDataSet = nullptr;

@@ -67,24 +67,26 @@ CSaveCopyDlg::CSaveCopyDlg(QWidget* parent, CMessageSink& sink, const std::strin
     : cdxCDynamicHelpDialog(kTemplateId, parent, fdAll, flSizeIcon),
       m_sink(sink),
       m_strTapePath(tapePath),
-      m_bSalvage(salvage)
+      m_bSalvage(salvage),
+      m_output(sink, tapePath)
 {
     setWindowTitle(QStringLiteral("Save Copy As"));
     SizeFromTemplate(this, kCx, kCy);
     CreateControls();
-    m_browse = [](QWidget* owner, const QString& proposed) {
+    m_output.SetEdit(m_pOutput);
+    m_output.SetBrowseFunction([](QWidget* owner, const QString& proposed) {
         return QFileDialog::getSaveFileName(owner, QStringLiteral("Save Copy As"), proposed,
                                             QStringLiteral("Tape Images (*.aws *.het *.fkt *.tap);;All Files (*)"),
                                             nullptr, QFileDialog::DontConfirmOverwrite);
-    };
+    });
     // The question runs as every modal dialog does, so that it can be answered
     // in tests too.
-    m_askReplace = [](QWidget* owner, const QString& question) {
+    m_output.SetReplaceQuestion([](QWidget* owner, const QString& question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Save Copy As"), question,
                         QMessageBox::Yes | QMessageBox::No, owner);
         box.setDefaultButton(QMessageBox::No);
         return DoModal(box) == QMessageBox::Yes;
-    };
+    });
 }
 
 void CSaveCopyDlg::CreateControls()
@@ -171,7 +173,7 @@ bool CSaveCopyDlg::OnInitDialog()
     cdxCDynamicHelpDialog::OnInitDialog();
 
     // The copy goes beside the image unless the user names another folder.
-    m_strFolder = QFileInfo(DecodeLocalName(m_strTapePath)).absolutePath();
+    m_output.SetFolder(QFileInfo(DecodeLocalName(m_strTapePath)).absolutePath());
     m_pSalvage->setChecked(m_bSalvage);
     OnFormatChosen();
 
@@ -252,7 +254,7 @@ void CSaveCopyDlg::UpdateControls()
 QString CSaveCopyDlg::ProposedOutput(const CConvertTarget& target) const
 {
     const QFileInfo image(DecodeLocalName(m_strTapePath));
-    const QString folder = m_strFolder.isEmpty() ? image.absolutePath() : m_strFolder;
+    const QString folder = m_output.Folder().isEmpty() ? image.absolutePath() : m_output.Folder();
     const QString base = image.completeBaseName().isEmpty() ? QStringLiteral("tape") : image.completeBaseName();
     QString proposed = QDir(folder).filePath(base + TargetExtension(target));
     // The image's own name would be refused: propose a copy beside it.
@@ -263,34 +265,13 @@ QString CSaveCopyDlg::ProposedOutput(const CConvertTarget& target) const
     return proposed;
 }
 
-void CSaveCopyDlg::ProposeOutput()
-{
-    const QString proposed = ProposedOutput(ChosenTarget());
-    if (m_pOutput->text().isEmpty() || m_pOutput->text() == m_strProposed)
-        m_pOutput->setText(proposed);
-    m_strProposed = proposed;
-}
+void CSaveCopyDlg::ProposeOutput() { m_output.Propose(ProposedOutput(ChosenTarget())); }
 
-QString CSaveCopyDlg::OutputPath() const
-{
-    const QString text = m_pOutput->text().trimmed();
-    return text.isEmpty() ? QString() : QDir::cleanPath(QDir(m_strFolder).absoluteFilePath(text));
-}
+QString CSaveCopyDlg::OutputPath() const { return m_output.Path(); }
 
-void CSaveCopyDlg::OnBrowse()
-{
-    const QString chosen = m_browse ? m_browse(this, OutputPath().isEmpty() ? m_strProposed : OutputPath()) : QString();
-    if (!chosen.isEmpty())
-        m_pOutput->setText(QDir::toNativeSeparators(chosen));
-}
+void CSaveCopyDlg::OnBrowse() { m_output.Browse(this); }
 
-void CSaveCopyDlg::Complain(const std::string& text, QWidget* control)
-{
-    m_sink.ShowMessage(EMessageIcon::None, kApplicationCaption, text);
-    control->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->selectAll();
-}
+void CSaveCopyDlg::Complain(const std::string& text, QWidget* control) { ComplainAbout(m_sink, text, control); }
 
 bool CSaveCopyDlg::Validate()
 {
@@ -304,40 +285,15 @@ bool CSaveCopyDlg::Validate()
         return false;
     }
 
-    const QString output = OutputPath();
-    if (output.isEmpty()) {
-        Complain("Enter the name of the file to write, or choose one with Browse.", m_pOutput);
+    // The open image is let through unasked: the copy refuses it in its own words.
+    const std::optional<bool> replace = m_output.Check(this, COutputFileField::EImage::LeaveToWork);
+    if (!replace)
         return false;
-    }
-    const QFileInfo target(output);
-    if (target.isDir()) {
-        Complain("\"" + EncodeLocalName(output) + "\" is a folder. Enter the name of a file in it.", m_pOutput);
-        return false;
-    }
-    if (!target.dir().exists()) {
-        Complain("The folder \"" + EncodeLocalName(target.absolutePath()) + "\" does not exist.", m_pOutput);
-        return false;
-    }
-
-    // As a save dialog does: a file already there is replaced only when the
-    // user says so. The open image is never asked about: the copy refuses
-    // it whatever the answer, and says so.
-    bool replace = false;
-    std::error_code ec;
-    const bool isImage = std::filesystem::equivalent(EncodeLocalName(output), m_strTapePath, ec);
-    if (target.exists() && !isImage) {
-        if (!m_askReplace(this, target.fileName() + QStringLiteral(" already exists.\nDo you want to replace it?"))) {
-            m_pOutput->setFocus();
-            m_pOutput->selectAll();
-            return false;
-        }
-        replace = true;
-    }
 
     m_request = CConvertRequest();
     m_request.options = options;
-    m_request.output = EncodeLocalName(output);
-    m_request.replaceExisting = replace;
+    m_request.output = EncodeLocalName(OutputPath());
+    m_request.replaceExisting = *replace;
     m_request.salvage = m_pSalvage->isChecked();
     m_request.keepUndecodable = m_request.salvage && m_pKeepUndecodable->isChecked();
     return true;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "browser/dialogs/OutputFileField.h"
 #include "dynamicwnd/cdxCDynamicDialog.h"
 #include "tape/convert/TapeConvert.h"
 
@@ -46,12 +47,8 @@ public:
     static constexpr int kKeepUndecodableId = 1097;
     static constexpr const char* kPlacementName = "SaveCopyDlg";
 
-    // Asks for an output file name, starting from the one given; empty when
-    // the user gave none.
-    using BrowseFunction = std::function<QString(QWidget* parent, const QString& proposed)>;
-    // Asks whether the file already at the output's name may be replaced
-    // (question: "NAME already exists..."); true for Yes.
-    using ReplaceQuestion = std::function<bool(QWidget* parent, const QString& question)>;
+    using BrowseFunction = COutputFileField::BrowseFunction;
+    using ReplaceQuestion = COutputFileField::ReplaceQuestion;
 
     // tapePath: the open image (local encoding), whose name and folder the
     // proposed output takes; salvage: the salvage box starts checked. sink
@@ -67,8 +64,8 @@ public:
     // extension ("-copy" added when that is the image's own name).
     [[nodiscard]] QString ProposedOutput(const CConvertTarget& target) const;
 
-    void SetBrowseFunction(BrowseFunction browse) { m_browse = std::move(browse); }
-    void SetReplaceQuestion(ReplaceQuestion ask) { m_askReplace = std::move(ask); }
+    void SetBrowseFunction(BrowseFunction browse) { m_output.SetBrowseFunction(std::move(browse)); }
+    void SetReplaceQuestion(ReplaceQuestion ask) { m_output.SetReplaceQuestion(std::move(ask)); }
     // The Browse button: the output name from the save dialog.
     void OnBrowse();
 
@@ -108,11 +105,8 @@ private:
     CMessageSink& m_sink;
     std::string m_strTapePath;
     bool m_bSalvage;
-    QString m_strFolder;
-    QString m_strProposed;
+    COutputFileField m_output;
     CConvertRequest m_request;
-    BrowseFunction m_browse;
-    ReplaceQuestion m_askReplace;
 
     QLineEdit* m_pOutput = nullptr;
     QPushButton* m_pBrowse = nullptr;
