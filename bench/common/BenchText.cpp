@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 std::uint64_t NumberFromEnv(const char* name, std::uint64_t fallback)
 {
@@ -25,5 +26,16 @@ std::string Bytes(std::uint64_t n)
         std::snprintf(text, sizeof text, "%.2f GiB", static_cast<double>(n) / (1ull << 30));
     else
         std::snprintf(text, sizeof text, "%.0f MiB", static_cast<double>(n) / (1ull << 20));
+    return text;
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (!(in >> one >> five >> fifteen))
+        return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", one, five, fifteen);
     return text;
 }

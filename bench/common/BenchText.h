@@ -11,3 +11,6 @@
 [[nodiscard]] std::string Grouped(std::uint64_t n);
 // A size as "1.00 GiB" from 1 GiB up, else as "119 MiB".
 [[nodiscard]] std::string Bytes(std::uint64_t n);
+// The machine's load average over 1, 5 and 15 minutes, as uptime shows it:
+// "1.02, 0.87, 0.60", or "unknown".
+[[nodiscard]] std::string LoadAverage();

@@ -25,13 +25,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/common/BenchImages.h"
+#include "bench/common/BenchText.h"
 #include "bench/common/ChildRun.h"
 
 namespace {
@@ -49,23 +49,6 @@ struct Spread {
         rssKiB = std::max(rssKiB, m.maxRssKiB);
     }
 };
-
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (!(in >> one >> five >> fifteen))
-        return "unknown";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", one, five, fifteen);
-    return text;
-}
-
-std::uint64_t EnvNumber(const char* name, std::uint64_t fallback)
-{
-    const char* text = std::getenv(name);
-    return text != nullptr && std::atoll(text) > 0 ? static_cast<std::uint64_t>(std::atoll(text)) : fallback;
-}
 
 // One command line, run with the given number of threads (0: the program's
 // own choice), its output removed before each run.
@@ -134,9 +117,9 @@ int main(int argc, char** argv)
     try {
         const std::string program = argv[1];
         const std::string work = argc > 2 ? argv[2] : std::filesystem::temp_directory_path().string();
-        const std::uint64_t mib = EnvNumber("CONVERT_BENCH_MIB", 1024);
-        const std::uint64_t blocks = EnvNumber("CONVERT_BENCH_BLOCKS", 262144);
-        const int runs = static_cast<int>(EnvNumber("CONVERT_BENCH_RUNS", 3));
+        const std::uint64_t mib = NumberFromEnv("CONVERT_BENCH_MIB", 1024);
+        const std::uint64_t blocks = NumberFromEnv("CONVERT_BENCH_BLOCKS", 262144);
+        const int runs = static_cast<int>(NumberFromEnv("CONVERT_BENCH_RUNS", 3));
         const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
         const std::string out = work + "/convert-bench.out";
         const Bench bench(program, out, runs);
@@ -146,7 +129,7 @@ int main(int argc, char** argv)
         // Copying.
         const CBenchImage big = MakeBlockImage(work + "/convert-bench-big.aws", 32760, mib << 20);
         const CBenchImage small = MakeBlockImage(work + "/convert-bench-small.aws", 32760, (mib << 20) / 8);
-        Command cp{"cp IMAGE OUT", {"/bin/cp", big.path, out}};
+        Command cp{"cp IMAGE OUT", {"/bin/cp", big.path, out}, 0, {}};
         Command copy = bench.Ordavis("--convert --to aws", {"--convert", big.path, "-o", out, "--to", "aws"});
         Command salvage =
             bench.Ordavis("--convert --to aws --salvage", {"--convert", big.path, "-o", out, "--to", "aws", "--salvage"});

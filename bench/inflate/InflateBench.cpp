@@ -188,18 +188,6 @@ void InProcessRow(const char* what, const std::string& path, const std::string& 
                 what, one.allCpu, all.passCpu, workers, freeWall, freeWall / one.allCpu, freeWall / inflate);
 }
 
-// The machine's load average over 1, 5 and 15 minutes, as uptime shows it.
-std::string LoadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double one = 0, five = 0, fifteen = 0;
-    if (!(in >> one >> five >> fifteen))
-        return "unknown";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f, %.2f, %.2f", one, five, fifteen);
-    return text;
-}
-
 std::vector<std::string> WithThreads(int threads, std::vector<std::string> argv)
 {
     argv.insert(argv.begin(), {"/usr/bin/env", "ORDAVIS_INFLATE_THREADS=" + std::to_string(threads)});

@@ -31,3 +31,8 @@ public:
 private:
     std::string m_path;
 };
+
+// The bytes of the file at path; empty when there is none.
+[[nodiscard]] std::string ReadFileBytes(const std::string& path);
+// The names in a folder, sorted.
+[[nodiscard]] std::vector<std::string> FolderEntries(const std::string& folder);

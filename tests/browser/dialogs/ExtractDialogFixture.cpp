@@ -50,21 +50,6 @@ tb::Image AllFormats(tb::Format format)
     return tb::Build(plan);
 }
 
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool ExtractDialogTest::StartOn(const tb::Image& image, const std::string& name)
 {
     m_tapePath = Write(image, name);

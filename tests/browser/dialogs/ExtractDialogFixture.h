@@ -9,6 +9,7 @@
 #include "browser/dialogs/ExtractDlg.h"
 #include "tape/extract/TapeFiles.h"
 #include "tests/browser/frame/FrameFixture.h"
+#include "tests/common/TempDir.h"
 
 namespace extractdlgfix {
 
@@ -26,10 +27,6 @@ struct FormatCase {
 // The records of a data set in that layout: EBCDIC text, fixed ones padded
 // with blanks to the record length.
 [[nodiscard]] std::vector<tapebuild::DataRecord> RecordsFor(const tapebuild::RecordLayout& layout);
-
-[[nodiscard]] std::string ReadFileBytes(const std::string& path);
-// Names in the folder, sorted.
-[[nodiscard]] std::vector<std::string> FolderEntries(const std::string& folder);
 
 class ExtractDialogTest : public framefix::FrameTest {
 protected:

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "browser/dialogs/SaveCopyDlg.h"
 #include "browser/frame/SaveCopyCommand.h"
@@ -28,6 +27,7 @@
 #include "tests/browser/dialogs/DialogsFixture.h"
 #include "tests/browser/frame/FrameFixture.h"
 #include "tests/common/ProgramRun.h"
+#include "tests/common/TempDir.h"
 #include "tests/tape/convert/ConvertFixture.h"
 #include "utility/Locale.h"
 
@@ -36,21 +36,6 @@ namespace {
 namespace tb = tapebuild;
 using convertfix::TapeItem;
 using dialogsfix::ModalAnswer;
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Number(std::uint64_t value)
 {
@@ -240,7 +225,7 @@ protected:
     std::string WriteDamaged(const tb::Image& image, const std::string& name)
     {
         const std::string path = Write(image, name);
-        const std::string bytes = DamagedBytes(image, ReadBytes(path));
+        const std::string bytes = DamagedBytes(image, ReadFileBytes(path));
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         return path;
     }
@@ -250,7 +235,7 @@ TEST_F(SalvageOfferTest, ADamagedImageSalvagedThroughTheWindowKeepsWhatCanBeProv
 {
     const tb::Image image = Sample(tb::Format::Aws);
     const std::string path = WriteDamaged(image, "damaged.aws");
-    const std::string damaged = ReadBytes(path);
+    const std::string damaged = ReadFileBytes(path);
     const std::string out = PathOf("salvaged.het");
 
     std::vector<std::string> asked;  // the message boxes, in order
@@ -297,7 +282,7 @@ TEST_F(SalvageOfferTest, ADamagedImageSalvagedThroughTheWindowKeepsWhatCanBeProv
               std::string::npos)
         << text;
     // The image is only read.
-    EXPECT_EQ(ReadBytes(path), damaged);
+    EXPECT_EQ(ReadFileBytes(path), damaged);
 
     // The same salvage from the command line writes the same bytes (on a
     // copy: the window holds its image exclusively).
@@ -307,7 +292,7 @@ TEST_F(SalvageOfferTest, ADamagedImageSalvagedThroughTheWindowKeepsWhatCanBeProv
         RunProgram(ORDAVIS64_PATH, {"--convert", copy, "-o", PathOf("cli.het"), "--to", "het", "--salvage"},
                    Folder());
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(ReadBytes(PathOf("cli.het")), ReadBytes(out));
+    EXPECT_EQ(ReadFileBytes(PathOf("cli.het")), ReadFileBytes(out));
 }
 
 TEST_F(SalvageOfferTest, TheOfferComesForADamagedTailOnlyAndNoWritesNothing)
@@ -435,7 +420,7 @@ TEST_F(SaveCopyTest, AnExistingOutputIsReplacedOnlyAfterYes)
             ASSERT_EQ(sink.messages.size(), 1u);
             EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Information);
         } else {
-            EXPECT_EQ(ReadBytes(out), "earlier");
+            EXPECT_EQ(ReadFileBytes(out), "earlier");
             EXPECT_TRUE(sink.messages.empty());
         }
     }
@@ -447,7 +432,7 @@ TEST_F(SaveCopyTest, RefusedOutputsAndCancelLeaveNothingBehind)
     const tb::Image image = Sample(tb::Format::Aws);
     ASSERT_TRUE(StartWith(image));
     const std::string tape = PathOf("tape.aws");
-    const std::string original = ReadBytes(tape);
+    const std::string original = ReadFileBytes(tape);
 
     // No name: OK is refused with a message and the dialog stays up.
     sink.messages.clear();
@@ -479,7 +464,7 @@ TEST_F(SaveCopyTest, RefusedOutputsAndCancelLeaveNothingBehind)
         << sink.messages[0].text;
     EXPECT_NE(sink.messages[0].text.find("\n\nNothing was written to " + tape + "."), std::string::npos)
         << sink.messages[0].text;
-    EXPECT_EQ(ReadBytes(tape), original);
+    EXPECT_EQ(ReadFileBytes(tape), original);
 
     // Cancel in the progress of a copy and of a salvage, on a tape long
     // enough to be asked several times: no message, no file.
